@@ -1,0 +1,69 @@
+# Builds one target architecture: make -f mk/target.mk ARCH=arm|i386
+# Everything lands in build/$(ARCH)/.
+
+ARCH ?= arm
+B := build/$(ARCH)
+
+CXX_arm := arm-linux-gnueabihf-g++
+CXX_i386 := i686-linux-gnu-g++
+CXX := $(CXX_$(ARCH))
+ifeq ($(CXX),)
+$(error unknown ARCH '$(ARCH)': use arm or i386)
+endif
+GCC_INCLUDE := $(shell $(CXX) -print-file-name=include)
+
+# Freestanding: our run-time library is the only C library in the picture.
+# -fno-tree-loop-distribute-patterns stops GCC from turning our own memset and
+# memcpy loops into calls to themselves.
+CPPFLAGS := -nostdinc -isystem $(GCC_INCLUDE) -Iruntime/include -Iruntime/internal \
+            -Iruntime/arch/$(ARCH) -I. -MMD -MP
+CXXFLAGS := -std=c++20 -O2 -g -Wall -Wextra -ffreestanding -nostdlib \
+            -fno-exceptions -fno-rtti -fno-threadsafe-statics \
+            -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector \
+            -fno-pie -fno-tree-loop-distribute-patterns
+ASFLAGS := -g
+LDFLAGS := -static -nostdlib -no-pie -Wl,-e,_start -Wl,--build-id=none
+LDLIBS := -Wl,--start-group $(B)/libtosk.a -lgcc -Wl,--end-group
+
+RUNTIME_SRC := $(wildcard runtime/*/*.cpp) \
+               $(wildcard runtime/arch/$(ARCH)/*.cpp runtime/arch/$(ARCH)/*.S)
+HOST_SRC := $(wildcard host/*.cpp loader/*.cpp services/*.cpp)
+TEST_SRC := $(wildcard tests/runtime/test_*.cpp)
+
+obj = $(patsubst %,$(B)/obj/%.o,$(basename $(1)))
+
+RUNTIME_OBJ := $(call obj,$(RUNTIME_SRC))
+HOST_OBJ := $(call obj,$(HOST_SRC))
+TESTS := $(patsubst tests/runtime/%.cpp,$(B)/tests/%,$(TEST_SRC))
+
+all: $(B)/libtosk.a $(if $(HOST_SRC),$(B)/tosk) $(TESTS)
+
+$(B)/obj/%.o: %.cpp
+	@mkdir -p $(@D)
+	@echo "  CXX   $(ARCH) $<"
+	@$(CXX) $(CPPFLAGS) $(CXXFLAGS) -c $< -o $@
+
+$(B)/obj/%.o: %.S
+	@mkdir -p $(@D)
+	@echo "  AS    $(ARCH) $<"
+	@$(CXX) $(CPPFLAGS) $(ASFLAGS) -c $< -o $@
+
+$(B)/libtosk.a: $(RUNTIME_OBJ)
+	@rm -f $@
+	@echo "  AR    $@"
+	@$(CXX:g++=ar) rcs $@ $^
+
+$(B)/tosk: $(HOST_OBJ) $(B)/libtosk.a
+	@echo "  LINK  $@"
+	@$(CXX) $(CXXFLAGS) $(LDFLAGS) $(HOST_OBJ) $(LDLIBS) -o $@
+
+# A white-box test links the whole run-time library, and the loader and
+# services when a test needs them (they carry no main of their own).
+$(B)/tests/%: $(B)/obj/tests/runtime/%.o $(filter-out $(B)/obj/host/%,$(HOST_OBJ)) $(B)/libtosk.a
+	@mkdir -p $(@D)
+	@echo "  LINK  $@"
+	@$(CXX) $(CXXFLAGS) $(LDFLAGS) $(filter %.o,$^) $(LDLIBS) -o $@
+
+.PHONY: all
+.SECONDARY:
+-include $(shell find $(B)/obj -name '*.d' 2>/dev/null)

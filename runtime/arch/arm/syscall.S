@@ -1,0 +1,19 @@
+@ long __syscall(long number, long a, long b, long c)
+@ Moves the call number into r7 (which it preserves) and the three arguments
+@ into r0-r2, then enters the kernel.
+    .syntax unified
+    .arm
+    .text
+    .global __syscall
+    .type __syscall, %function
+__syscall:
+    push {r7, lr}
+    mov r7, r0
+    mov r0, r1
+    mov r1, r2
+    mov r2, r3
+    svc 0
+    pop {r7, pc}
+    .size __syscall, . - __syscall
+
+    .section .note.GNU-stack,"",%progbits

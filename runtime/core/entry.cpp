@@ -1,0 +1,29 @@
+// Process entry: make the pool executable, run the start-up, end the process.
+#include "pool.h"
+#include "syscall.h"
+
+extern "C" {
+
+unsigned char __poolArray[pool::arraySize];
+unsigned char *__poolPtr = __poolArray;
+
+void *__allocmem(unsigned long) { return __poolPtr; }
+
+// Called by the arch's _start with the initial stack: argc, then argv.
+[[noreturn]] void __entry(long *stack)
+{
+    int argc = static_cast<int>(stack[0]);
+    char **argv = reinterpret_cast<char **>(stack + 1);
+
+    // The first granule boundary above the array's start: one granule further
+    // on when the array itself starts on a boundary.
+    unsigned long p = reinterpret_cast<unsigned long>(__poolArray) + pool::granule;
+    __poolPtr = reinterpret_cast<unsigned char *>(p - p % pool::granule);
+
+    int r = __mprotect(__poolPtr, pool::length, PROT_READ_WRITE_EXEC);
+    if (r != 0)
+        __exita(r);
+    __exita(__start(argc, argv));
+}
+
+}

@@ -1,0 +1,48 @@
+#ifndef _STDLIB_H
+#define _STDLIB_H
+
+#include "_cdefs.h"
+#include <stddef.h>
+
+#define EXIT_SUCCESS 0
+#define EXIT_FAILURE 1
+#define MB_CUR_MAX 1
+
+typedef struct { int quot, rem; } div_t;
+typedef struct { long quot, rem; } ldiv_t;
+
+__BEGIN_DECLS
+
+void *malloc(size_t size);
+void *calloc(size_t count, size_t size);
+void *realloc(void *ptr, size_t size);
+void free(void *ptr);
+
+__NORETURN void exit(int status);
+__NORETURN void abort(void);
+char *getenv(const char *name);
+
+int atoi(const char *s);
+long atol(const char *s);
+double atof(const char *s);
+long strtol(const char *s, char **end, int base);
+unsigned long strtoul(const char *s, char **end, int base);
+long long strtoll(const char *s, char **end, int base);
+unsigned long long strtoull(const char *s, char **end, int base);
+double strtod(const char *s, char **end);
+float strtof(const char *s, char **end);
+long double strtold(const char *s, char **end);
+
+void qsort(void *base, size_t count, size_t size, int (*compare)(const void *, const void *));
+void *bsearch(const void *key, const void *base, size_t count, size_t size,
+              int (*compare)(const void *, const void *));
+
+int abs(int n);
+long labs(long n);
+long long llabs(long long n);
+div_t div(int num, int den);
+ldiv_t ldiv(long num, long den);
+
+__END_DECLS
+
+#endif

@@ -1,0 +1,26 @@
+// The executable pool: one static array, of which a granule-aligned region is
+// made readable, writable and executable at process entry. Every byte the
+// memory manager hands out lies in it.
+#ifndef _TOSK_POOL_H
+#define _TOSK_POOL_H
+
+namespace pool {
+constexpr unsigned long arraySize = 31000000;
+constexpr unsigned long granule = 16384;
+constexpr unsigned long granules = arraySize / granule - 2;  // 1890
+constexpr unsigned long length = granules * granule;          // 30,965,760
+}
+
+extern "C" {
+extern unsigned char __poolArray[pool::arraySize];
+extern unsigned char *__poolPtr;
+
+// Hands out the pool's address; the size is not looked at.
+void *__allocmem(unsigned long size);
+
+// Start-up of the run-time library: returns the status the process ends with.
+int __start(int argc, char **argv);
+int main(int argc, char **argv);
+}
+
+#endif

@@ -1,0 +1,64 @@
+// The standard allocation functions, fronts over the memory manager. The
+// first malloc that reaches the empty manager supplies it with the pool.
+#include <stdlib.h>
+#include <string.h>
+#include "mm.h"
+#include "pool.h"
+
+using namespace mm;
+
+extern "C" {
+
+void *malloc(size_t size)
+{
+    if (size > requestLimit)
+        return nullptr;
+    if (void *p = __mmAlloc(&__memmgr, size, 0))
+        return p;
+    if (__memmgr.allhead)
+        return nullptr;
+    unsigned char *base = static_cast<unsigned char *>(__allocmem(requestLimit));
+    if (!base)
+        return nullptr;
+    __mmSupply(&__memmgr, base + 4, requestLimit);
+    return __mmAlloc(&__memmgr, size, 0);
+}
+
+void *calloc(size_t count, size_t size)
+{
+    uint64_t total = static_cast<uint64_t>(count) * size;
+    if (total > UINT32_MAX)
+        return nullptr;
+    void *p = malloc(static_cast<size_t>(total));
+    if (p)
+        memset(p, 0, static_cast<size_t>(total));
+    return p;
+}
+
+void free(void *ptr)
+{
+    if (!ptr || static_cast<uint32_t *>(ptr)[-1] > requestLimit)
+        return;
+    __mmFree(&__memmgr, ptr);
+}
+
+void *realloc(void *ptr, size_t size)
+{
+    if (size == 0) {
+        free(ptr);
+        return nullptr;
+    }
+    if (__mmRealloc(&__memmgr, ptr, size) == 0)
+        return ptr;
+    void *fresh = malloc(size);
+    if (!fresh)
+        return nullptr;
+    if (ptr) {
+        uint32_t old = static_cast<uint32_t *>(ptr)[-1];
+        memcpy(fresh, ptr, old < size ? old : size);
+        free(ptr);
+    }
+    return fresh;
+}
+
+}

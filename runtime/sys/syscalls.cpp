@@ -1,0 +1,29 @@
+#include "syscall.h"
+
+#define L(x) ((long)(x))
+
+extern "C" {
+
+void __exita(int status) { for (;;) __syscall(SYS_exit, status, 0, 0); }
+int __read(int fd, void *buf, unsigned n) { return __syscall(SYS_read, fd, L(buf), n); }
+int __write(int fd, const void *buf, unsigned n) { return __syscall(SYS_write, fd, L(buf), n); }
+int __open(const char *name, int flags, int mode) { return __syscall(SYS_open, L(name), flags, mode); }
+int __close(int fd) { return __syscall(SYS_close, fd, 0, 0); }
+int __remove(const char *name) { return __syscall(SYS_unlink, L(name), 0, 0); }
+int __chdir(const char *path) { return __syscall(SYS_chdir, L(path), 0, 0); }
+long __seek(int fd, long offset, int origin) { return __syscall(SYS_lseek, fd, offset, origin); }
+int __rename(const char *from, const char *to) { return __syscall(SYS_rename, L(from), L(to), 0); }
+int __mkdir(const char *path, int mode) { return __syscall(SYS_mkdir, L(path), mode, 0); }
+int __rmdir(const char *path) { return __syscall(SYS_rmdir, L(path), 0, 0); }
+int __ioctl(int fd, unsigned long request, void *arg) { return __syscall(SYS_ioctl, fd, L(request), L(arg)); }
+int __mprotect(void *addr, unsigned long len, int prot) { return __syscall(SYS_mprotect, L(addr), L(len), prot); }
+int __getdents(int fd, void *buf, unsigned n) { return __syscall(SYS_getdents, fd, L(buf), n); }
+
+long __time(void)
+{
+    struct { long sec, nsec; } now;
+    long r = __syscall(SYS_clock_gettime, CLOCK_REALTIME, L(&now), 0);
+    return r < 0 ? r : now.sec;
+}
+
+}

@@ -1,0 +1,32 @@
+"""The target under test: TOSK_ARCH selects build/<arch>/, and programs of a
+target that this machine cannot run natively run under qemu user emulation."""
+import os
+import platform
+import subprocess
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+ARCH = os.environ.get("TOSK_ARCH", "i386")
+BUILD = os.path.join(ROOT, "build", ARCH)
+
+
+def _native():
+    return "arm" if platform.machine().startswith(("arm", "aarch64")) else "i386"
+
+
+EMULATOR = [] if ARCH == _native() else ["qemu-" + ARCH]
+
+
+def command(program, *args):
+    """The command line that runs a target program."""
+    return EMULATOR + [program, *map(str, args)]
+
+
+def run(program, *args, input=b"", cwd=None, timeout=60):
+    """Runs a target program with the given standard input; returns the CompletedProcess."""
+    return subprocess.run(command(program, *args), input=input, cwd=cwd, timeout=timeout,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+
+def test_program(name):
+    """Path of a run-time white-box test program of this target."""
+    return os.path.join(BUILD, "tests", name)

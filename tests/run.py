@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""Runs every test suite of both targets and prints one total.
+
+Each suite is a program whose last line of output is "N passed, N failed":
+the run-time white-box tests (one program each, per target), the converter's
+GoogleTest binary, and the end-to-end Python tests (once per target).
+"""
+import argparse
+import concurrent.futures
+import os
+import platform
+import re
+import subprocess
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ARCHES = ("arm", "i386")
+SUMMARY = re.compile(r"^(?:\w+: )?(\d+) passed, (\d+) failed")
+TIMEOUT = 900
+
+
+def native_arch():
+    m = platform.machine()
+    return "arm" if m.startswith(("arm", "aarch64")) else "i386"
+
+
+def emulator(arch):
+    return [] if arch == native_arch() else ["qemu-" + arch]
+
+
+def suites(only):
+    for arch in ARCHES:
+        tests = os.path.join(ROOT, "build", arch, "tests")
+        if os.path.isdir(tests):
+            for name in sorted(os.listdir(tests)):
+                yield f"{arch}/{name}", emulator(arch) + [os.path.join(tests, name)], {}
+    if only == "runtime":
+        return
+    gtest = os.path.join(ROOT, "build", "native", "tools_test")
+    if os.path.exists(gtest):
+        yield "native/tools_test", [gtest, "--gtest_brief=1"], {}
+    e2e = os.path.join(ROOT, "tests", "e2e", "runner.py")
+    if os.path.exists(e2e):
+        for arch in ARCHES:
+            yield f"{arch}/e2e", [sys.executable, e2e], {"TOSK_ARCH": arch}
+
+
+def run(suite):
+    name, cmd, env = suite
+    try:
+        p = subprocess.run(cmd, cwd=ROOT, env={**os.environ, **env}, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=TIMEOUT)
+        out, code = p.stdout.decode(errors="replace"), p.returncode
+    except subprocess.TimeoutExpired as e:
+        out, code = (e.stdout or b"").decode(errors="replace") + "\ntimed out", -1
+    passed = failed = 0
+    m = None
+    for line in out.splitlines():
+        line = line.strip()
+        g = re.match(r"^\[  PASSED  \] (\d+) test", line)
+        if g:
+            passed = int(g.group(1))
+        g = re.match(r"^\[  FAILED  \] (\d+) test", line)
+        if g:
+            failed = int(g.group(1))
+        m = SUMMARY.match(line) or m
+    if m:
+        passed, failed = int(m.group(1)), int(m.group(2))
+    if code != 0 and failed == 0:
+        failed = 1  # crashed, or failed without saying so
+    if not (m or passed or failed):
+        failed = 1
+    return name, passed, failed, out, code
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--only", choices=["runtime"], help="run only the run-time tests")
+    ap.add_argument("-v", "--verbose", action="store_true", help="print every suite's output")
+    args = ap.parse_args()
+
+    total_passed = total_failed = 0
+    jobs = max(2, os.cpu_count() or 2)
+    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+        for name, passed, failed, out, code in pool.map(run, list(suites(args.only))):
+            total_passed += passed
+            total_failed += failed
+            status = "ok" if failed == 0 else f"FAILED (exit {code})"
+            print(f"{name:32} {passed:5} passed, {failed} failed  {status}", flush=True)
+            if failed or args.verbose:
+                print("    " + out.rstrip().replace("\n", "\n    "), flush=True)
+    print(f"{total_passed} passed, {total_failed} failed")
+    return 1 if total_failed or total_passed == 0 else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
