@@ -28,7 +28,9 @@ LDLIBS := -Wl,--start-group $(B)/libtosk.a -lgcc -Wl,--end-group
 RUNTIME_SRC := $(wildcard runtime/*/*.cpp) \
                $(wildcard runtime/arch/$(ARCH)/*.cpp runtime/arch/$(ARCH)/*.S)
 HOST_SRC := $(wildcard host/*.cpp loader/*.cpp services/*.cpp)
-TEST_SRC := $(wildcard tests/runtime/test_*.cpp)
+# tests/runtime/test_*.cpp are self-checking; the other programs there are
+# drivers that the end-to-end tests feed with cases.
+TEST_SRC := $(wildcard tests/runtime/*.cpp)
 
 obj = $(patsubst %,$(B)/obj/%.o,$(basename $(1)))
 

@@ -32,7 +32,7 @@ def suites(only):
     for arch in ARCHES:
         tests = os.path.join(ROOT, "build", arch, "tests")
         if os.path.isdir(tests):
-            for name in sorted(os.listdir(tests)):
+            for name in sorted(n for n in os.listdir(tests) if n.startswith("test_")):
                 yield f"{arch}/{name}", emulator(arch) + [os.path.join(tests, name)], {}
     if only == "runtime":
         return

@@ -1,0 +1,7 @@
+#include <errno.h>
+
+namespace {
+int errorValue;
+}
+
+extern "C" int *_errno(void) { return &errorValue; }
