@@ -12,6 +12,7 @@ namespace {
 typedef int (*Compare)(const void *, const void *);
 
 constexpr size_t shortPart = 12;
+static_assert(shortPart >= 3, "partitioning needs three distinct elements for its median and sentinels");
 
 struct Sort {
     size_t size;
