@@ -48,7 +48,7 @@ void testClasses()
             if ((k.test(c) != 0) != member(k, c) && wrong == -2)
                 wrong = c;
         if (!CHECK_EQ(wrong, -2))
-            check::out(k.name), check::out(" is wrong for the byte above\n");
+            check::out("    in "), check::out(k.name), check::out("\n");
     }
 }
 
