@@ -6,8 +6,11 @@ namespace sig {
 __sighandler_t handlers[count] = {defaultHandler, defaultHandler, defaultHandler, defaultHandler,
                                   defaultHandler, defaultHandler, defaultHandler};
 
+// A guest may call it with any number, having got it back from signal.
 void defaultHandler(int n)
 {
+    if (!valid(n))
+        return;
     handlers[n] = defaultHandler;
     if (n == SIGABRT)
         exit(1);

@@ -32,10 +32,11 @@ extern "C" struct tm *gmtime(const time_t *t)
 
     long z = days + marchFirstOfYear0;
     long era = z / daysPerEra;
-    long dayOfEra = z - era * daysPerEra;                                         // 0 to 146096
+    long dayOfEra = z - era * daysPerEra;  // 0 to 146096
+    // Take out the leap days: one each 4 years, none each 100, one each 400.
     long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);  // from 1 March
-    long monthFromMarch = (5 * dayOfYear + 2) / 153;                             // 0 = March
+    long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);  // 0 = 1 March
+    long monthFromMarch = (5 * dayOfYear + 2) / 153;  // months of 31, 30, 31, 30, 31 days repeat
     bool janFeb = monthFromMarch >= 10;
     long year = era * 400 + yearOfEra + janFeb;
 

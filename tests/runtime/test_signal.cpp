@@ -79,6 +79,7 @@ void testOutside()
         CHECK(signal(n, SIG_IGN) == SIG_ERR);
         CHECK_EQ(errno, EINVAL);
         CHECK(raise(n) != 0);
+        sig::defaultHandler(n);  // as a guest may call what signal returned
     }
     CHECK_EQ(calls, 0);
     CHECK(allHold(record, sig::defaultHandler));  // no entry changed
