@@ -1,9 +1,24 @@
 #include <string.h>
+#include "word.h"
 
+// Aligns the destination, then stores four words at a time.
 extern "C" void *memset(void *dst, int c, size_t n)
 {
     unsigned char *d = static_cast<unsigned char *>(dst);
+    unsigned char b = static_cast<unsigned char>(c);
+
+    for (; n && !word::aligned(d); n--)
+        *d++ = b;
+    uint32_t w = word::repeat(b);
+    for (; n >= 4 * word::size; n -= 4 * word::size, d += 4 * word::size) {
+        word::store(d, w);
+        word::store(d + 4, w);
+        word::store(d + 8, w);
+        word::store(d + 12, w);
+    }
+    for (; n >= word::size; n -= word::size, d += word::size)
+        word::store(d, w);
     while (n--)
-        *d++ = static_cast<unsigned char>(c);
+        *d++ = b;
     return dst;
 }

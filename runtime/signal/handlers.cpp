@@ -1,0 +1,19 @@
+#include <stdlib.h>
+#include "sig.h"
+
+namespace sig {
+
+__sighandler_t handlers[count] = {defaultHandler, defaultHandler, defaultHandler, defaultHandler,
+                                  defaultHandler, defaultHandler, defaultHandler};
+
+// A guest may call it with any number, having got it back from signal.
+void defaultHandler(int n)
+{
+    if (!valid(n))
+        return;
+    handlers[n] = defaultHandler;
+    if (n == SIGABRT)
+        exit(1);
+}
+
+}  // namespace sig

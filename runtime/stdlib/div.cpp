@@ -1,0 +1,12 @@
+#include <stdlib.h>
+
+namespace {
+
+template <typename R, typename T> R divide(T num, T den) { return {num / den, num % den}; }
+
+}  // namespace
+
+extern "C" {
+div_t div(int num, int den) { return divide<div_t>(num, den); }
+ldiv_t ldiv(long num, long den) { return divide<ldiv_t>(num, den); }
+}

@@ -1,0 +1,4 @@
+#include <stdlib.h>
+
+// Guests have no environment.
+extern "C" char *getenv(const char *) { return nullptr; }

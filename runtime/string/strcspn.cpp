@@ -1,0 +1,12 @@
+#include <string.h>
+#include "str.h"
+
+extern "C" size_t strcspn(const char *s, const char *reject)
+{
+    str::ByteSet set(reject);
+    set.add(0);  // the terminator ends the span too
+    const char *p = s;
+    while (!set.has(*p))
+        p++;
+    return p - s;
+}

@@ -1,0 +1,147 @@
+// Driver for the end-to-end tests of the C library (tests/e2e/test_libc.py).
+//   libc_driver time          reads one calendar time per line on standard
+//                             input; for each prints the nine fields of
+//                             gmtime, then "|" and the ctime line
+//   libc_driver signal CASE   raises or aborts as CASE says; the test looks
+//                             at the output and the exit status
+//   libc_driver assert        fails an assertion
+#include <assert.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include "syscall.h"
+
+namespace {
+
+void out(const char *s) { __write(1, s, strlen(s)); }
+
+struct Decimal {
+    char text[16];
+    const char *start;
+
+    explicit Decimal(long v)
+    {
+        char *p = text + sizeof text;
+        *--p = 0;
+        unsigned long u = v < 0 ? 0 - static_cast<unsigned long>(v) : v;
+        do
+            *--p = static_cast<char>('0' + u % 10);
+        while (u /= 10);
+        if (v < 0)
+            *--p = '-';
+        start = p;
+    }
+};
+
+// Output is gathered and written in large pieces: qemu makes each write slow.
+char pending[1 << 16];
+size_t used;
+
+void emit(const char *s)
+{
+    size_t n = strlen(s);
+    if (used + n > sizeof pending) {
+        __write(1, pending, used);
+        used = 0;
+    }
+    memcpy(pending + used, s, n);
+    used += n;
+}
+
+char input[1 << 20];
+
+int times()
+{
+    size_t n = 0;
+    for (int r; n < sizeof input - 1 && (r = __read(0, input + n, sizeof input - 1 - n)) > 0;)
+        n += r;
+    input[n] = 0;
+    for (char *p = input; *p;) {
+        bool negative = *p == '-';
+        p += negative;
+        unsigned long u = 0;
+        while (*p >= '0' && *p <= '9')
+            u = u * 10 + (*p++ - '0');
+        while (*p == '\n' || *p == ' ')
+            p++;
+        time_t t = static_cast<time_t>(negative ? 0 - u : u);
+        const struct tm *tm = gmtime(&t);
+        const int fields[] = {tm->tm_sec,  tm->tm_min,  tm->tm_hour, tm->tm_mday, tm->tm_mon,
+                              tm->tm_year, tm->tm_wday, tm->tm_yday, tm->tm_isdst};
+        for (int f : fields) {
+            emit(Decimal(f).start);
+            emit(" ");
+        }
+        emit("|");
+        emit(ctime(&t));
+    }
+    __write(1, pending, used);
+    return 0;
+}
+
+void returningHandler(int n)
+{
+    out("handler ");
+    out(Decimal(n).start);
+    out("\n");
+}
+
+int signals(const char *what)
+{
+    out("before\n");
+    if (!strcmp(what, "raise-default")) {
+        raise(SIGABRT);
+    } else if (!strcmp(what, "raise-installed-default")) {
+        signal(SIGABRT, returningHandler);
+        signal(SIGABRT, SIG_DFL);
+        raise(SIGABRT);
+    } else if (!strcmp(what, "raise-returning-handler")) {
+        signal(SIGABRT, returningHandler);
+        out(Decimal(raise(SIGABRT)).start);
+        out("\n");
+    } else if (!strcmp(what, "abort")) {
+        abort();
+    } else if (!strcmp(what, "abort-returning-handler")) {
+        signal(SIGABRT, returningHandler);
+        abort();
+    } else if (!strcmp(what, "abort-ignored")) {
+        signal(SIGABRT, SIG_IGN);
+        abort();
+    } else {
+        return 2;
+    }
+    out("after\n");
+    return 0;
+}
+
+// _assert writes through the stream functions, which are built apart from
+// this branch's part of the library; until they are there, this mode is left
+// out and the test says so.
+#if __has_include("runtime/stdio/streams.cpp")
+int assertion()
+{
+    out("before\n");
+    _assert("x == 1", "file.c", 42);
+}
+#else
+int assertion()
+{
+    out("assert: not built\n");
+    return 3;
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 2 && !strcmp(argv[1], "time"))
+        return times();
+    if (argc == 3 && !strcmp(argv[1], "signal"))
+        return signals(argv[2]);
+    if (argc == 2 && !strcmp(argv[1], "assert"))
+        return assertion();
+    out("usage: libc_driver time | signal CASE | assert\n");
+    return 2;
+}

@@ -1,0 +1,495 @@
+// The string and memory functions against plain byte-loop references: every
+// alignment of source and destination with lengths 0 to 70 and one large
+// length, overlapping moves both ways, and strings that end at the last byte
+// before an inaccessible page, where reading one byte too far faults.
+#include <stdint.h>
+#include <string.h>
+#include "check.h"
+#include "syscall.h"
+
+namespace {
+
+constexpr size_t maxShort = 70, large = 3000, room = 8 + 2 * large + 32;
+constexpr size_t lengths = maxShort + 2;  // 0 to 70, then large
+size_t length(size_t i) { return i <= maxShort ? i : large; }
+
+// The references: obviously correct byte loops.
+namespace ref {
+bool same(const unsigned char *a, const unsigned char *b, size_t n)
+{
+    for (size_t i = 0; i < n; i++)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+int sign(int v) { return (v > 0) - (v < 0); }
+int compare(const unsigned char *a, const unsigned char *b, size_t n, bool stopAtZero)
+{
+    for (size_t i = 0; i < n; i++) {
+        if (a[i] != b[i])
+            return a[i] < b[i] ? -1 : 1;
+        if (stopAtZero && !a[i])
+            return 0;
+    }
+    return 0;
+}
+const unsigned char *find(const unsigned char *s, unsigned char c, size_t n)
+{
+    for (size_t i = 0; i < n; i++)
+        if (s[i] == c)
+            return s + i;
+    return nullptr;
+}
+const unsigned char *findLast(const unsigned char *s, unsigned char c)
+{
+    const unsigned char *found = nullptr;
+    for (size_t i = 0;; i++) {
+        if (s[i] == c)
+            found = s + i;
+        if (!s[i])
+            return found;
+    }
+}
+const char *search(const char *h, const char *n)
+{
+    for (;; h++) {
+        size_t i = 0;
+        while (n[i] && h[i] == n[i])
+            i++;
+        if (!n[i])
+            return h;
+        if (!*h)
+            return nullptr;
+    }
+}
+}  // namespace ref
+
+uint32_t seed = 2463534242u;
+unsigned char random()
+{
+    seed ^= seed << 13;
+    seed ^= seed >> 17;
+    seed ^= seed << 5;
+    return static_cast<unsigned char>(seed);
+}
+void fill(unsigned char *p, size_t n)
+{
+    for (size_t i = 0; i < n; i++)
+        p[i] = random();
+}
+// Random bytes, none of them zero or c.
+void fillWithout(unsigned char *p, size_t n, unsigned char c)
+{
+    for (size_t i = 0; i < n; i++)
+        do
+            p[i] = random();
+        while (!p[i] || p[i] == c);
+}
+
+// Counts the cases of one sweep that fail and names the first.
+struct Sweep {
+    const char *name;
+    int bad = 0;
+
+    void expect(bool ok, size_t a, size_t b, size_t n)
+    {
+        if (ok || bad++)
+            return;
+        check::out("  first failing case of ");
+        check::out(name);
+        check::out(": ");
+        check::outNumber(a);
+        check::out(", ");
+        check::outNumber(b);
+        check::out(", n = ");
+        check::outNumber(n);
+        check::out("\n");
+    }
+    ~Sweep() { check::report(bad == 0, name, __FILE__, __LINE__); }
+};
+
+unsigned char srcBuf[room], dstBuf[room], want[room];
+
+void testMemcpy()
+{
+    Sweep sweep{"memcpy at every alignment"};
+    for (size_t sa = 0; sa < 8; sa++)
+        for (size_t da = 0; da < 8; da++)
+            for (size_t i = 0; i < lengths; i++) {
+                size_t n = length(i), span = da + n + 16;
+                fill(srcBuf, sa + n);
+                fill(dstBuf, span);
+                memcpy(want, dstBuf, span);
+                for (size_t k = 0; k < n; k++)
+                    want[da + k] = srcBuf[sa + k];
+                void *r = memcpy(dstBuf + da, srcBuf + sa, n);
+                sweep.expect(r == dstBuf + da && ref::same(dstBuf, want, span), sa, da, n);
+            }
+}
+
+void testMemmove()
+{
+    Sweep sweep{"memmove, overlapping and not, both ways"};
+    for (int shift = -11; shift <= 11; shift++)
+        for (size_t sa = 0; sa < 8; sa++)
+            for (size_t i = 0; i < lengths; i++) {
+                size_t n = length(i), span = 16 + n + 16;
+                unsigned char *s = dstBuf + 12 + sa, *d = s + shift;
+                fill(dstBuf, span);
+                memcpy(want, dstBuf, span);
+                for (size_t k = 0; k < n; k++)
+                    srcBuf[k] = s[k];
+                for (size_t k = 0; k < n; k++)
+                    want[d - dstBuf + k] = srcBuf[k];
+                void *r = memmove(d, s, n);
+                sweep.expect(r == d && ref::same(dstBuf, want, span), sa, shift + 100, n);
+            }
+}
+
+void testMemset()
+{
+    Sweep sweep{"memset at every alignment"};
+    const int values[] = {0, 0xa5, 0x7f, 0x180, -1};  // 0x180 stores 0x80, -1 stores 0xff
+    for (int c : values)
+        for (size_t da = 0; da < 8; da++)
+            for (size_t i = 0; i < lengths; i++) {
+                size_t n = length(i), span = da + n + 16;
+                fill(dstBuf, span);
+                memcpy(want, dstBuf, span);
+                for (size_t k = 0; k < n; k++)
+                    want[da + k] = static_cast<unsigned char>(c);
+                void *r = memset(dstBuf + da, c, n);
+                sweep.expect(r == dstBuf + da && ref::same(dstBuf, want, span), c & 0xff, da, n);
+            }
+}
+
+void testMemcmp()
+{
+    Sweep sweep{"memcmp at every alignment, bytes unsigned"};
+    for (size_t sa = 0; sa < 8; sa++)
+        for (size_t da = 0; da < 8; da++)
+            for (size_t i = 0; i < lengths; i++) {
+                size_t n = length(i);
+                unsigned char *a = srcBuf + sa, *b = dstBuf + da;
+                fill(a, n + 1);
+                memcpy(b, a, n);
+                b[n] = static_cast<unsigned char>(a[n] + 1);  // beyond n: must not count
+                sweep.expect(memcmp(a, b, n) == 0, sa, da, n);
+                // One byte differs, at the start, the middle or the end,
+                // with 0x80 against 0x7f.
+                const size_t at[] = {0, n / 2, n - 1};
+                for (size_t k : at) {
+                    if (k >= n)
+                        continue;
+                    unsigned char keep = b[k];
+                    a[k] = 0x80;
+                    b[k] = 0x7f;
+                    sweep.expect(memcmp(a, b, n) > 0 && memcmp(b, a, n) < 0, sa, da, n);
+                    a[k] = b[k] = keep;
+                }
+            }
+}
+
+void testMemchr()
+{
+    Sweep sweep{"memchr at every alignment"};
+    const int targets[] = {0, 'a', 0x80, 0xff, -1, 0x100 + 'a'};
+    for (int c : targets)
+        for (size_t sa = 0; sa < 8; sa++)
+            for (size_t i = 0; i < lengths; i++) {
+                size_t n = length(i);
+                unsigned char *s = srcBuf + sa, b = static_cast<unsigned char>(c);
+                fillWithout(s, n + 8, b);
+                sweep.expect(memchr(s, c, n) == nullptr, sa, room, n);
+                // At the start, the middle, the end, and just past n.
+                const size_t at[] = {0, n / 2, n - 1, n};
+                for (size_t k : at) {
+                    if (k > n)
+                        continue;
+                    unsigned char keep = s[k];
+                    s[k] = b;
+                    sweep.expect(memchr(s, c, n) == ref::find(s, b, n), sa, k, n);
+                    s[k] = keep;
+                }
+            }
+}
+
+// Strings: a random text of n non-zero bytes (half of them >= 128) at each
+// alignment, with more non-zero bytes after its terminator.
+unsigned char *makeString(unsigned char *buf, size_t align, size_t n, unsigned char avoid = 0)
+{
+    unsigned char *s = buf + align;
+    fillWithout(s, n + 12, avoid);
+    s[n] = 0;
+    return s;
+}
+
+void testStrlen()
+{
+    Sweep sweep{"strlen at every alignment"};
+    for (size_t sa = 0; sa < 8; sa++)
+        for (size_t i = 0; i < lengths; i++) {
+            size_t n = length(i);
+            char *s = reinterpret_cast<char *>(makeString(srcBuf, sa, n));
+            sweep.expect(strlen(s) == n, sa, 0, n);
+        }
+}
+
+void testStrchr()
+{
+    Sweep chr{"strchr at every alignment"}, rchr{"strrchr at every alignment"};
+    const int targets[] = {0, 'a', 0x80, 0xff, -1, 0x100 + 'a'};
+    for (int c : targets)
+        for (size_t sa = 0; sa < 8; sa++)
+            for (size_t i = 0; i < lengths; i++) {
+                size_t n = length(i);
+                unsigned char b = static_cast<unsigned char>(c);
+                unsigned char *s = makeString(srcBuf, sa, n, b);
+                s[n + 3] = b;  // past the terminator: never found
+                char *t = reinterpret_cast<char *>(s);
+                chr.expect(strchr(t, c) == (b ? nullptr : t + n), sa, room, n);
+                rchr.expect(strrchr(t, c) == (b ? nullptr : t + n), sa, room, n);
+                if (!b)
+                    continue;
+                const size_t at[] = {0, n / 2, n - 1};
+                for (size_t k : at) {
+                    if (k >= n)
+                        continue;
+                    s[k] = b;
+                    if (k + 2 < n)
+                        s[k + 2] = b;  // a second one for strrchr
+                    chr.expect(strchr(t, c) == reinterpret_cast<const char *>(ref::find(s, b, n + 1)), sa, k, n);
+                    rchr.expect(strrchr(t, c) == reinterpret_cast<const char *>(ref::findLast(s, b)), sa, k, n);
+                }
+            }
+}
+
+void testStrcmp()
+{
+    Sweep cmp{"strcmp at every alignment"}, ncmp{"strncmp at every alignment"};
+    for (size_t sa = 0; sa < 8; sa++)
+        for (size_t da = 0; da < 8; da++)
+            for (size_t i = 0; i < lengths; i++) {
+                size_t n = length(i);
+                unsigned char *a = makeString(srcBuf, sa, n), *b = dstBuf + da;
+                memcpy(b, a, n + 1);
+                b[n + 1] = static_cast<unsigned char>(a[n + 1] + 1);  // after the terminator
+                char *x = reinterpret_cast<char *>(a), *y = reinterpret_cast<char *>(b);
+                cmp.expect(strcmp(x, y) == 0, sa, da, n);
+                ncmp.expect(strncmp(x, y, n + 5) == 0, sa, da, n);
+                // A difference of 0x80 against 0x7f, or a shorter string.
+                const size_t at[] = {0, n / 2, n - 1};
+                for (size_t k : at) {
+                    if (k >= n)
+                        continue;
+                    unsigned char keep = b[k];
+                    const unsigned char others[] = {0x7f, 0};
+                    for (unsigned char other : others) {
+                        a[k] = 0x80;
+                        b[k] = other;
+                        cmp.expect(strcmp(x, y) > 0 && strcmp(y, x) < 0, sa, da, n);
+                        const size_t limits[] = {k, k + 1, n + 5};
+                        for (size_t limit : limits)
+                            ncmp.expect(ref::sign(strncmp(x, y, limit)) == ref::compare(a, b, limit, true) &&
+                                            ref::sign(strncmp(y, x, limit)) == ref::compare(b, a, limit, true),
+                                        sa, da, limit);
+                    }
+                    a[k] = b[k] = keep;
+                }
+            }
+}
+
+void testCopies()
+{
+    Sweep cpy{"strcpy at every alignment"}, cat{"strcat at every alignment"};
+    Sweep ncpy{"strncpy pads with zeros to n"}, ncat{"strncat appends at most n"};
+    for (size_t sa = 0; sa < 8; sa++)
+        for (size_t da = 0; da < 8; da++)
+            for (size_t i = 0; i < lengths; i++) {
+                size_t n = length(i), span = da + 2 * n + 24;
+                char *s = reinterpret_cast<char *>(makeString(srcBuf, sa, n));
+                char *d = reinterpret_cast<char *>(dstBuf + da);
+
+                fill(dstBuf, span);
+                memcpy(want, dstBuf, span);
+                memcpy(want + da, s, n + 1);
+                cpy.expect(strcpy(d, s) == d && ref::same(dstBuf, want, span), sa, da, n);
+
+                // Appending to a prefix of 3 bytes.
+                fill(dstBuf, span);
+                dstBuf[da] = 'x', dstBuf[da + 1] = 'y', dstBuf[da + 2] = 'z', dstBuf[da + 3] = 0;
+                memcpy(want, dstBuf, span);
+                memcpy(want + da + 3, s, n + 1);
+                cat.expect(strcat(d, s) == d && ref::same(dstBuf, want, span), sa, da, n);
+
+                // Limits below, at and above the source length.
+                const size_t limits[] = {n / 2, n, n + 1, n + 9};
+                for (size_t limit : limits) {
+                    fill(dstBuf, span);
+                    memcpy(want, dstBuf, span);
+                    for (size_t k = 0; k < limit; k++)
+                        want[da + k] = k < n ? s[k] : 0;
+                    ncpy.expect(strncpy(d, s, limit) == d && ref::same(dstBuf, want, span), sa, da, limit);
+
+                    fill(dstBuf, span);
+                    dstBuf[da] = 'q', dstBuf[da + 1] = 0;
+                    memcpy(want, dstBuf, span);
+                    size_t k = limit < n ? limit : n;
+                    memcpy(want + da + 1, s, k);
+                    want[da + 1 + k] = 0;
+                    ncat.expect(strncat(d, s, limit) == d && ref::same(dstBuf, want, span), sa, da, limit);
+                }
+            }
+}
+
+void testStrstr()
+{
+    struct Case {
+        const char *haystack, *needle;
+        int at;  // -1: not found
+    };
+    const Case cases[] = {
+        {"", "", 0},
+        {"abc", "", 0},
+        {"", "a", -1},
+        {"abc", "c", 2},
+        {"abc", "abcd", -1},
+        {"aaaaaaab", "aab", 5},
+        {"abababac", "ababac", 2},
+        {"abcabcabdabcabcabd", "abcabd", 3},
+        {"xxabxxabcabxx", "abcab", 6},
+        {"zzzaaaz", "aaa", 3},
+        {"\x80\xff\x80\xff\x7f", "\xff\x7f", 3},
+        {"needle in a haystack", "hay", 12},
+        {"a needle", "needle", 2},
+        {"ba", "ab", -1},
+        {"GCAGAGAG", "GAGAG", 3},
+    };
+    for (const Case &c : cases) {
+        const char *r = strstr(c.haystack, c.needle);
+        CHECK_EQ(r ? r - c.haystack : -1, c.at);
+    }
+
+    // Random texts over small alphabets, where near matches abound.
+    Sweep sweep{"strstr against a naive search"};
+    char h[48], n[12];
+    for (int round = 0; round < 6000; round++) {
+        unsigned letters = 2 + round % 3;
+        size_t hn = random() % 41, nn = random() % 10;
+        for (size_t k = 0; k < hn; k++)
+            h[k] = static_cast<char>('a' + random() % letters);
+        for (size_t k = 0; k < nn; k++)
+            n[k] = static_cast<char>('a' + random() % letters);
+        h[hn] = n[nn] = 0;
+        if (round % 4 == 0 && nn <= hn)  // plant the needle
+            memcpy(h + random() % (hn - nn + 1), n, nn);
+        sweep.expect(strstr(h, n) == ref::search(h, n), round, hn, nn);
+    }
+
+    // The classic quadratic case for a naive search: it answers quickly.
+    static char many[40001], needle[1002];
+    memset(many, 'a', 40000);
+    memset(needle, 'a', 1000);
+    needle[1000] = 'b';
+    CHECK(strstr(many, needle) == nullptr);
+    many[39999] = 'b';
+    CHECK(strstr(many, needle) == many + 40000 - 1001);
+}
+
+void testSpans()
+{
+    struct Case {
+        const char *s, *set;
+        size_t span, cspan;
+    };
+    const Case cases[] = {
+        {"", "", 0, 0},
+        {"abc", "", 0, 3},
+        {"", "abc", 0, 0},
+        {"aabbcxa", "ab", 4, 0},
+        {"hello, world", " ,", 0, 5},
+        {"\x80\x81\x82z", "\x81\x80", 2, 0},
+        {"xyz\xff", "\xff", 0, 3},
+        {"12345", "0123456789", 5, 0},
+        {"zzz", "a", 0, 3},
+    };
+    for (const Case &c : cases) {
+        CHECK_EQ(strspn(c.s, c.set), c.span);
+        CHECK_EQ(strcspn(c.s, c.set), c.cspan);
+        const char *p = strpbrk(c.s, c.set);
+        CHECK(p == (c.s[c.cspan] ? c.s + c.cspan : nullptr));
+    }
+
+    // A set of every byte from 1 to 255.
+    static char all[256];
+    for (int k = 1; k < 256; k++)
+        all[k - 1] = static_cast<char>(k);
+    CHECK_EQ(strspn(all, all), 255u);
+    CHECK_EQ(strcspn(all, "\xff"), 254u);
+    CHECK(strpbrk(all, "\x01") == all);
+}
+
+// Two pages: the second is made inaccessible, so a string whose terminator
+// is the last byte of the first page faults on any read past its end.
+alignas(4096) unsigned char pages[2 * 4096];
+constexpr int protNone = 0, protReadWrite = 3;
+
+void testPageEdge()
+{
+    unsigned char *edge = pages + 4096;
+    CHECK_EQ(__mprotect(edge, 4096, protNone), 0);
+    for (size_t n = 0; n <= maxShort; n++) {
+        char *s = reinterpret_cast<char *>(edge - 1 - n);
+        fillWithout(reinterpret_cast<unsigned char *>(s), n, 'q');
+        edge[-1] = 0;
+        memcpy(dstBuf, s, n + 1);
+        const char *copy = reinterpret_cast<const char *>(dstBuf);
+
+        CHECK_EQ(strlen(s), n);
+        CHECK(strchr(s, 'q') == nullptr);
+        CHECK(strchr(s, 0) == s + n);
+        CHECK(strrchr(s, 'q') == nullptr);
+        CHECK(memchr(s, 'q', n + 1) == nullptr);
+        CHECK_EQ(memcmp(s, copy, n + 1), 0);
+        CHECK_EQ(strcmp(s, copy), 0);
+        CHECK_EQ(strcmp(copy, s), 0);
+        CHECK_EQ(strncmp(s, copy, n + 100), 0);
+        CHECK_EQ(strspn(s, copy), n);
+        CHECK_EQ(strcspn(s, "q"), n);
+        CHECK(strpbrk(s, "q") == nullptr);
+        CHECK(strstr(s, "qq") == nullptr);
+        CHECK(strstr(s, copy) == s);
+        char out[maxShort + 1];
+        CHECK(strcpy(out, s) == out && strcmp(out, s) == 0);
+        CHECK(strncpy(out, s, sizeof out) == out && strcmp(out, s) == 0);
+        memset(out, 0, sizeof out);
+        CHECK(strncat(out, s, 1000) == out && strcmp(out, s) == 0);
+        CHECK(memmove(out, s, n + 1) == out && strcmp(out, s) == 0);
+
+        // Writes that end at the page's last byte.
+        unsigned char *d = edge - n;
+        CHECK(memset(d, 0x5a, n) == d);
+        CHECK(memcpy(d, dstBuf, n) == d && ref::same(d, dstBuf, n));
+        CHECK(memmove(d, d + (n > 0), n - (n > 0)) == d);
+    }
+    CHECK_EQ(__mprotect(edge, 4096, protReadWrite), 0);
+}
+
+}  // namespace
+
+int main(int, char **)
+{
+    testMemcpy();
+    testMemmove();
+    testMemset();
+    testMemcmp();
+    testMemchr();
+    testStrlen();
+    testStrchr();
+    testStrcmp();
+    testCopies();
+    testStrstr();
+    testSpans();
+    testPageEdge();
+    return check::summary();
+}
