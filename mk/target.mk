@@ -23,11 +23,12 @@ CXXFLAGS := -std=c++20 -O2 -g -Wall -Wextra -ffreestanding -nostdlib \
             -fno-pie -fno-tree-loop-distribute-patterns
 ASFLAGS := -g
 LDFLAGS := -static -nostdlib -no-pie -Wl,-e,_start -Wl,--build-id=none
-LDLIBS := -Wl,--start-group $(B)/libtosk.a -lgcc -Wl,--end-group
+LDLIBS := -Wl,--start-group $(B)/libhost.a $(B)/libtosk.a -lgcc -Wl,--end-group
 
 RUNTIME_SRC := $(wildcard runtime/*/*.cpp) \
                $(wildcard runtime/arch/$(ARCH)/*.cpp runtime/arch/$(ARCH)/*.S)
-HOST_SRC := $(wildcard host/*.cpp loader/*.cpp services/*.cpp)
+MAIN_SRC := $(wildcard host/*.cpp)
+HOST_SRC := $(wildcard loader/*.cpp services/*.cpp)
 # tests/runtime/test_*.cpp are self-checking; the other programs there are
 # drivers that the end-to-end tests feed with cases.
 TEST_SRC := $(wildcard tests/runtime/*.cpp)
@@ -36,9 +37,11 @@ obj = $(patsubst %,$(B)/obj/%.o,$(basename $(1)))
 
 RUNTIME_OBJ := $(call obj,$(RUNTIME_SRC))
 HOST_OBJ := $(call obj,$(HOST_SRC))
+MAIN_OBJ := $(call obj,$(MAIN_SRC))
+LIBS := $(B)/libhost.a $(B)/libtosk.a
 TESTS := $(patsubst tests/runtime/%.cpp,$(B)/tests/%,$(TEST_SRC))
 
-all: $(B)/libtosk.a $(if $(HOST_SRC),$(B)/tosk) $(TESTS)
+all: $(LIBS) $(if $(MAIN_SRC),$(B)/tosk) $(TESTS)
 
 $(B)/obj/%.o: %.cpp
 	@mkdir -p $(@D)
@@ -50,21 +53,23 @@ $(B)/obj/%.o: %.S
 	@echo "  AS    $(ARCH) $<"
 	@$(CXX) $(CPPFLAGS) $(ASFLAGS) -c $< -o $@
 
+# The run-time library, and the host's loader and services as a library of
+# their own, so that a test program takes only the parts it uses.
 $(B)/libtosk.a: $(RUNTIME_OBJ)
+$(B)/libhost.a: $(HOST_OBJ)
+$(LIBS):
 	@rm -f $@
 	@echo "  AR    $@"
 	@$(CXX:g++=ar) rcs $@ $^
 
-$(B)/tosk: $(HOST_OBJ) $(B)/libtosk.a
+$(B)/tosk: $(MAIN_OBJ) $(LIBS)
 	@echo "  LINK  $@"
-	@$(CXX) $(CXXFLAGS) $(LDFLAGS) $(HOST_OBJ) $(LDLIBS) -o $@
+	@$(CXX) $(CXXFLAGS) $(LDFLAGS) $(MAIN_OBJ) $(LDLIBS) -o $@
 
-# A white-box test links the whole run-time library, and the loader and
-# services when a test needs them (they carry no main of their own).
-$(B)/tests/%: $(B)/obj/tests/runtime/%.o $(filter-out $(B)/obj/host/%,$(HOST_OBJ)) $(B)/libtosk.a
+$(B)/tests/%: $(B)/obj/tests/runtime/%.o $(LIBS)
 	@mkdir -p $(@D)
 	@echo "  LINK  $@"
-	@$(CXX) $(CXXFLAGS) $(LDFLAGS) $(filter %.o,$^) $(LDLIBS) -o $@
+	@$(CXX) $(CXXFLAGS) $(LDFLAGS) $< $(LDLIBS) -o $@
 
 .PHONY: all
 .SECONDARY:

@@ -12,6 +12,7 @@ import platform
 import re
 import subprocess
 import sys
+import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ARCHES = ("arm", "i386")
@@ -47,8 +48,14 @@ def suites(only):
 
 def run(suite):
     name, cmd, env = suite
+    with tempfile.TemporaryDirectory(prefix="tosk-test-") as scratch:
+        return summarise(name, cmd, env, scratch)
+
+
+def summarise(name, cmd, env, cwd):
+    """Runs one suite in its own scratch directory and reads its counts."""
     try:
-        p = subprocess.run(cmd, cwd=ROOT, env={**os.environ, **env}, stdin=subprocess.DEVNULL,
+        p = subprocess.run(cmd, cwd=cwd, env={**os.environ, **env}, stdin=subprocess.DEVNULL,
                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=TIMEOUT)
         out, code = p.stdout.decode(errors="replace"), p.returncode
     except subprocess.TimeoutExpired as e:

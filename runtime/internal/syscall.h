@@ -37,6 +37,16 @@
 
 #define PROT_READ_WRITE_EXEC 7
 
+// A directory record as getdents lays them out back to back: the kernel's
+// own layout, the same on both targets (its longs are 32 bits wide). The
+// name is terminated by a zero byte; the record's last byte is the type.
+struct linux_dirent {
+    unsigned long d_ino;
+    unsigned long d_off;
+    unsigned short d_reclen;
+    char d_name[1];
+};
+
 extern "C" {
 long __syscall(long number, long a, long b, long c);
 

@@ -1,0 +1,163 @@
+// The a.out OMAGIC loader. The file is read strictly in order: header, text,
+// data, text relocations, data relocations. Every size is checked before it
+// is used, so that no image can write outside its load area.
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+#include "area.h"
+#include "exeload.h"
+#include "syscall.h"
+
+namespace {
+
+const char msgOpen[] = "Failed to open %s for loading\n";
+const char msgZmagic[] = "a.out ZMAGIC is not supported\n";
+const char msgNmagic[] = "a.out NMAGIC is not supported\n";
+const char msgQmagic[] = "a.out QMAGIC is not supported\n";
+const char msgNoArea[] = "Insufficient memory to load A.OUT program\n";
+const char msgText[] = "Error occured while reading A.OUT text\n";
+const char msgData[] = "Error occured while reading A.OUT data\n";
+const char msgNoTable[] = "insufficient memory %lu\n";
+const char msgTextRelocs[] = "Error occured while reading A.OUT text relocations\n";
+const char msgDataRelocs[] = "Error occured while reading A.OUT data relocations\n";
+const char msgTooLarge[] = "A.OUT program too large for its load area\n";
+const char msgPartialRecord[] = "A.OUT relocation table has a partial record\n";
+const char msgTextRelocOutside[] = "A.OUT text relocation outside the program image\n";
+const char msgDataRelocOutside[] = "A.OUT data relocation outside the program image\n";
+
+enum Magic : uint16_t { OMAGIC = 0407, NMAGIC = 0410, ZMAGIC = 0413, QMAGIC = 0314 };
+
+constexpr uint32_t headerSize = 32;
+constexpr uint32_t recordSize = 8;
+// Byte 7 of a record: not pc-relative, 32-bit length, not external, no flags.
+constexpr uint8_t relocateWord = 4;
+
+enum Reader { loaded = 0, notAout = 1, failed = 2 };
+
+uint32_t le32(const unsigned char *p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+
+struct Header {
+    uint16_t magic;
+    uint32_t text, data, bss, symbols, entry, textRelocs, dataRelocs;
+};
+
+Header decode(const unsigned char *h)
+{
+    return {static_cast<uint16_t>(h[0] | h[1] << 8),
+            le32(h + 4), le32(h + 8), le32(h + 12), le32(h + 16),
+            le32(h + 20), le32(h + 24), le32(h + 28)};
+}
+
+// Reads one relocation table of `size` bytes and adds the load address to
+// every word it names, `base` bytes into the image of `imageSize` bytes.
+Reader relocate(FILE *f, unsigned char *area, uint32_t base, uint32_t size, uint64_t imageSize,
+                const char *msgRead, const char *msgOutside)
+{
+    if (size == 0)
+        return loaded;
+    unsigned char *table = static_cast<unsigned char *>(malloc(size));
+    if (!table) {
+        printf(msgNoTable, static_cast<unsigned long>(size));
+        return failed;
+    }
+    if (fread(table, size, 1, f) != 1) {
+        printf(msgRead);
+        free(table);
+        return failed;
+    }
+    uint32_t loadAddress = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(area));
+    for (uint32_t r = 0; r < size; r += recordSize) {
+        if (table[r + 7] != relocateWord)
+            continue;
+        uint64_t at = uint64_t(base) + le32(table + r);
+        if (at + 4 > imageSize) {
+            printf(msgOutside);
+            free(table);
+            return failed;
+        }
+        uint32_t word;
+        memcpy(&word, area + at, 4);  // patched words need not be aligned
+        word += loadAddress;
+        memcpy(area + at, &word, 4);
+    }
+    free(table);
+    return loaded;
+}
+
+Reader load(GuestEntry *entry, FILE *f, unsigned char *area, const Header &h)
+{
+    if (h.text != 0 && fread(area, h.text, 1, f) != 1) {
+        printf(msgText);
+        return failed;
+    }
+    if (h.data != 0 && fread(area + h.text, h.data, 1, f) != 1) {
+        printf(msgData);
+        return failed;
+    }
+    memset(area + h.text + h.data, 0, h.bss);
+
+    uint64_t imageSize = uint64_t(h.text) + h.data + h.bss;
+    if (relocate(f, area, 0, h.textRelocs, imageSize, msgTextRelocs, msgTextRelocOutside) != loaded ||
+        relocate(f, area, h.text, h.dataRelocs, imageSize, msgDataRelocs, msgDataRelocOutside) != loaded)
+        return failed;
+
+    // The area's memory may have held another program's code a moment ago.
+    __flush_icache(area, static_cast<unsigned long>(imageSize));
+    *entry = reinterpret_cast<GuestEntry>(area + h.entry);
+    return loaded;
+}
+
+}  // namespace
+
+int exeloadLoadAout(GuestEntry *entry, FILE *f, void **areaVar)
+{
+    unsigned char raw[headerSize];
+    if (fseek(f, 0, SEEK_SET) != 0 || fread(raw, headerSize, 1, f) != 1)
+        return notAout;
+    Header h = decode(raw);
+    switch (h.magic) {
+    case ZMAGIC: printf(msgZmagic); return failed;
+    case NMAGIC: printf(msgNmagic); return failed;
+    case QMAGIC: printf(msgQmagic); return failed;
+    case OMAGIC: break;
+    default: return notAout;
+    }
+
+    uint64_t imageSize = uint64_t(h.text) + h.data + h.bss;
+    uint64_t capacity = *areaVar ? programAreaSize : UINT32_MAX;
+    if (imageSize > capacity) {
+        printf(msgTooLarge);
+        return failed;
+    }
+    if (h.textRelocs % recordSize != 0 || h.dataRelocs % recordSize != 0) {
+        printf(msgPartialRecord);
+        return failed;
+    }
+
+    unsigned char *area = static_cast<unsigned char *>(*areaVar);
+    bool ours = !area;
+    if (ours && !(area = static_cast<unsigned char *>(malloc(static_cast<size_t>(imageSize))))) {
+        printf(msgNoArea);
+        return failed;
+    }
+    if (load(entry, f, area, h) != loaded) {
+        if (ours)
+            free(area);
+        return failed;
+    }
+    if (ours)
+        *areaVar = area;
+    return loaded;
+}
+
+int exeloadDoload(GuestEntry *entry, const char *name, void **area)
+{
+    FILE *f = fopen(name, "rb");
+    if (!f) {
+        printf(msgOpen, name);
+        return 1;
+    }
+    int r = exeloadLoadAout(entry, f, area);
+    fclose(f);
+    return r == loaded ? 0 : 1;
+}
