@@ -34,11 +34,6 @@ constexpr int userSlots = 253;
 // the count; a short count means end of file or an error (see the flags).
 size_t read(FILE *f, unsigned char *dst, size_t n, bool line);
 
-// Refills the buffer from the descriptor, keeping a carriage return left at
-// its end in the reserve. Returns the bytes read, 0 at end of file (sets
-// atEof), negative on failure (sets failed).
-int fill(FILE *f);
-
 // Writes n bytes with the stream's buffering; returns how many were accepted.
 size_t write(FILE *f, const unsigned char *src, size_t n);
 
@@ -50,6 +45,7 @@ bool flush(FILE *f);
 // included, by moving the descriptor's offset back; false when it cannot move.
 bool sync(FILE *f);
 
+// True for the three static records of the standard streams.
 bool isStandard(const FILE *f);
 
 }  // namespace stream

@@ -81,9 +81,9 @@ long direct(FILE *f, unsigned char *p, size_t n)
     return d - p;
 }
 
-}  // namespace
-
-int stream::fill(FILE *f)
+// Refills the buffer, keeping a CR left at its end in the reserve. Returns
+// the bytes read, 0 at end of file, negative on failure.
+int fill(FILE *f)
 {
     size_t keep = f->rend - f->rpos;  // 0, or 1 for a CR waiting for its partner
     if (keep)
@@ -97,6 +97,8 @@ int stream::fill(FILE *f)
         f->rend += r;
     return r;
 }
+
+}  // namespace
 
 size_t stream::read(FILE *f, unsigned char *dst, size_t n, bool line)
 {
