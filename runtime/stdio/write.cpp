@@ -54,8 +54,8 @@ size_t stream::write(FILE *f, const unsigned char *s, size_t n)
     if (f->mode == _IONBF)
         now = n;
     else if (f->mode == _IOLBF)
-        for (now = n; now && s[now - 1] != '\n'; now--) {
-        }
+        for (now = n; now && s[now - 1] != '\n';)
+            now--;
     if (now) {
         size_t sent = 0;
         if (f->wlen && f->wlen + now <= f->size) {
