@@ -1,4 +1,10 @@
+#include <stdio.h>
 #include <stdlib.h>
 #include "syscall.h"
 
-extern "C" void exit(int status) { __exita(status); }
+extern "C" void exit(int status)
+{
+    fflush(stdout);
+    fflush(stderr);
+    __exita(status);
+}

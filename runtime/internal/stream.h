@@ -1,0 +1,82 @@
+// The stream record behind FILE and the helpers the stdio functions share.
+//
+// A stream is in one of three states, told by its buffer alone: idle (the
+// descriptor's offset is the stream's position), reading (rpos < rend: bytes
+// read from the descriptor and not yet delivered) or writing (wlen > 0: bytes
+// accepted and not yet sent). Every buffer has `reserve` bytes in front of its
+// `size` usable bytes; a carriage return whose partner may come with the next
+// read of the descriptor waits there, just in front of the new bytes.
+#ifndef _TOSK_STREAM_H
+#define _TOSK_STREAM_H
+
+#include <stddef.h>
+#include <stdio.h>
+
+namespace stream {
+
+enum Flag : unsigned {
+    canRead = 1,
+    canWrite = 2,
+    text = 4,       // reading turns CR LF into LF
+    append = 8,     // every write goes to the end of the file
+    atEof = 16,     // the end-of-file indicator
+    failed = 32,    // the error indicator
+    ownBuffer = 64, // buf came from malloc and goes back to free
+};
+
+constexpr size_t reserve = 8;
+constexpr size_t standardSize = 6144;  // usable bytes of each standard stream's buffer
+constexpr size_t defaultSize = BUFSIZ; // usable bytes of an fopen stream's buffer
+constexpr int userSlots = 253;
+
+// Reads up to n bytes (delivered bytes, after CR LF translation) into dst,
+// pushed-back character first; with `line` it stops after a newline. Returns
+// the count; a short count means end of file or an error (see the flags).
+size_t read(FILE *f, unsigned char *dst, size_t n, bool line);
+
+// Writes n bytes with the stream's buffering; returns how many were accepted.
+size_t write(FILE *f, const unsigned char *src, size_t n);
+
+// Sends pending output; false (and the error indicator set) when the
+// descriptor refuses some of it. The pending bytes are gone either way.
+bool flush(FILE *f);
+
+// Gives back input read ahead but not delivered, pushed-back character
+// included, by moving the descriptor's offset back; false when it cannot move.
+bool sync(FILE *f);
+
+// True for the three static records of the standard streams.
+bool isStandard(const FILE *f);
+
+}  // namespace stream
+
+struct __tosk_stream {
+    int fd;
+    unsigned flags;      // stream::Flag bits
+    int mode;            // _IOFBF, _IOLBF or _IONBF
+    int pushback;        // the character ungetc put back, or EOF when the slot is empty
+    unsigned char *buf;  // stream::reserve bytes, then size usable bytes
+    size_t size;
+    size_t rpos, rend;   // reading: buf[rpos..rend) not yet delivered
+    size_t wlen;         // writing: wlen bytes at buf + reserve not yet sent
+};
+
+namespace stream {
+// Bytes the stream holds that the descriptor's offset has already passed.
+inline long unread(const FILE *f) { return static_cast<long>(f->rend - f->rpos) + (f->pushback != EOF); }
+}
+
+extern "C" {
+// The three standard streams, in the order stdin, stdout, stderr.
+extern FILE __stdStreams[3];
+
+// The streams fopen created and fclose has not closed yet; null entries are free.
+extern FILE *__userFiles[stream::userSlots];
+
+// Gives the standard streams their start-up settings (descriptors 0, 1 and 2,
+// text, line-buffered, empty static buffers, no pushed-back character) and
+// empties the user-stream table without closing anything.
+void __stdioInit(void);
+}
+
+#endif

@@ -1,0 +1,24 @@
+#include <stdlib.h>
+#include "stream.h"
+#include "syscall.h"
+
+using namespace stream;
+
+// The stream is gone whether or not its last output and the close succeed.
+extern "C" int fclose(FILE *f)
+{
+    int r = flush(f) ? 0 : EOF;
+    if (__close(f->fd) < 0)
+        r = EOF;
+    // By identity: a nested start-up may have emptied the table since fopen.
+    for (FILE *&entry : __userFiles)
+        if (entry == f)
+            entry = nullptr;
+    if (f->flags & ownBuffer)
+        free(f->buf);
+    if (isStandard(f))
+        *f = {-1, 0, _IONBF, EOF, nullptr, 0, 0, 0, 0};  // static: stays, refusing all use
+    else
+        free(f);
+    return r;
+}

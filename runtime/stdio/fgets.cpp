@@ -1,0 +1,15 @@
+#include "stream.h"
+
+// Reads a line of at most n - 1 characters, newline included. A read error
+// during the call gives a null pointer, as does end of file before any character.
+extern "C" char *fgets(char *s, int n, FILE *f)
+{
+    if (n <= 0)
+        return nullptr;
+    unsigned before = f->flags;
+    size_t k = stream::read(f, reinterpret_cast<unsigned char *>(s), n - 1, true);
+    if (n > 1 && (k == 0 || (f->flags & ~before & stream::failed)))
+        return nullptr;
+    s[k] = 0;
+    return s;
+}

@@ -1,0 +1,9 @@
+#include "stream.h"
+
+extern "C" int fputs(const char *s, FILE *f)
+{
+    size_t n = 0;
+    while (s[n])
+        n++;
+    return stream::write(f, reinterpret_cast<const unsigned char *>(s), n) == n ? 0 : EOF;
+}

@@ -1,0 +1,16 @@
+#include <errno.h>
+#include "stream.h"
+#include "syscall.h"
+
+using namespace stream;
+
+extern "C" long ftell(FILE *f)
+{
+    // Pending output of an append stream lands at the end of the file.
+    long base = __seek(f->fd, 0, (f->flags & append) && f->wlen ? SEEK_END : SEEK_CUR);
+    if (base < 0) {
+        errno = base;
+        return -1;
+    }
+    return base - unread(f) + static_cast<long>(f->wlen);
+}

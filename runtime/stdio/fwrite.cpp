@@ -1,0 +1,9 @@
+#include "stream.h"
+
+extern "C" size_t fwrite(const void *ptr, size_t size, size_t count, FILE *f)
+{
+    size_t total;
+    if (__builtin_mul_overflow(size, count, &total) || total == 0)
+        return 0;
+    return stream::write(f, static_cast<const unsigned char *>(ptr), total) / size;
+}

@@ -1,0 +1,11 @@
+#include <errno.h>
+#include <stdio.h>
+#include "syscall.h"
+
+extern "C" int remove(const char *name)
+{
+    int r = __remove(name);
+    if (r < 0)
+        errno = r;
+    return r < 0 ? -1 : 0;
+}
