@@ -23,6 +23,10 @@ CXXFLAGS := -std=c++20 -O2 -g -Wall -Wextra -ffreestanding -nostdlib \
             -fno-pie -fno-tree-loop-distribute-patterns
 ASFLAGS := -g
 LDFLAGS := -static -nostdlib -no-pie -Wl,-e,_start -Wl,--build-id=none
+# On ARM, libgcc's division routines call a zero-divisor hook that libgcc
+# also defines; naming ours up front binds the hooks to the run-time library.
+LDFLAGS_arm := -Wl,-u,__aeabi_idiv0 -Wl,-u,__aeabi_ldiv0
+LDFLAGS += $(LDFLAGS_$(ARCH))
 LDLIBS := -Wl,--start-group $(B)/libhost.a $(B)/libtosk.a -lgcc -Wl,--end-group
 
 RUNTIME_SRC := $(wildcard runtime/*/*.cpp) \

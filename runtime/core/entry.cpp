@@ -1,5 +1,6 @@
 // Process entry: make the pool executable, run the start-up, end the process.
 #include "pool.h"
+#include "startup.h"
 #include "syscall.h"
 
 extern "C" {

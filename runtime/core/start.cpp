@@ -1,3 +1,46 @@
-#include "pool.h"
+// The run-time library's start-up. The process entry calls __start once, at
+// depth 1, which sets up the terminal, the streams and the memory manager and
+// never returns. A guest enters it again through the services table: such a
+// nested run only calls the main function and returns what it returns, or
+// the status of an exit made inside it.
+#include <string.h>
+#include "mm.h"
+#include "startup.h"
+#include "stream.h"
 
-extern "C" int __start(int argc, char **argv) { return main(argc, argv); }
+extern "C" {
+
+int __startDepth;
+int __exitStatus;
+jmp_buf __exitJump;
+int __genstart;
+MainFunction __genmain = main;
+
+int __start(int argc, char **argv)
+{
+    int outerStatus = __exitStatus;
+    jmp_buf outerJump;
+    memcpy(outerJump, __exitJump, sizeof outerJump);
+
+    if (++__startDepth == 1) {
+        terminal::enterRaw();
+        __stdioInit();
+        __mmDef(&__memmgr);
+        __mmInit(&__memmgr);
+    }
+
+    int result;
+    if (setjmp(__exitJump) == 0)
+        result = __genstart ? __genmain(argc, argv) : main(argc, argv);
+    else
+        result = __exitStatus;
+
+    __exitStatus = outerStatus;
+    memcpy(__exitJump, outerJump, sizeof outerJump);
+    if (__startDepth == 1)
+        __exit(result);
+    __startDepth--;
+    return result;
+}
+
+}

@@ -17,10 +17,6 @@ extern unsigned char *__poolPtr;
 
 // Hands out the pool's address; the size is not looked at.
 void *__allocmem(unsigned long size);
-
-// Start-up of the run-time library: returns the status the process ends with.
-int __start(int argc, char **argv);
-int main(int argc, char **argv);
 }
 
 #endif

@@ -13,9 +13,4 @@ _start:
     bl __entry
     .size _start, . - _start
 
-@ Bind libgcc's zero-divisor hooks to ours (idiv0.cpp) before the archive
-@ scan meets libgcc's own versions, which would call raise.
-    .reloc _start, R_ARM_NONE, __aeabi_idiv0
-    .reloc _start, R_ARM_NONE, __aeabi_ldiv0
-
     .section .note.GNU-stack,"",%progbits

@@ -1,0 +1,34 @@
+// Start-up and termination of the run-time library, and the nesting state
+// that lets a guest run a main function of its own one level deeper.
+#ifndef _TOSK_STARTUP_H
+#define _TOSK_STARTUP_H
+
+#include <setjmp.h>
+
+typedef int (*MainFunction)(int argc, char **argv);
+
+namespace terminal {
+// Standard input's terminal, from depth-1 start-up to depth-1 termination:
+// enterRaw keeps the settings found and applies raw input; restore writes
+// the kept settings back. Both do nothing harmful when it is no terminal.
+void enterRaw();
+void restore();
+}
+
+extern "C" {
+extern int __startDepth;      // __start activations now running
+extern int __exitStatus;      // the status __exit hands to the activation it returns to
+extern jmp_buf __exitJump;    // exit point of the innermost running activation
+extern int __genstart;        // when set, start-up runs __genmain instead of main
+extern MainFunction __genmain;
+
+int main(int argc, char **argv);
+
+// Runs main, or __genmain, one level deeper; at depth 1 it ends the process.
+int __start(int argc, char **argv);
+[[noreturn]] void __exit(int status);
+void _cexit(void);
+void _c_exit(void);
+}
+
+#endif
