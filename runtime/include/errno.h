@@ -26,5 +26,7 @@ __END_DECLS
 #define EDOM 33
 #define ERANGE 34
 #define ENOTEMPTY 39
+#define EOVERFLOW 75
+#define EILSEQ 84
 
 #endif
