@@ -76,8 +76,6 @@ class Signals(unittest.TestCase):
 class Assert(unittest.TestCase):
     def test_message_on_standard_error_then_abort(self):
         p = run("assert")
-        if p.returncode == 3 and p.stdout == b"assert: not built\n":
-            self.skipTest("libc_driver was built without the stream functions")
         self.assertEqual(p.stderr, b"assertion failed for statement x == 1 in file file.c on line 42\n")
         self.assertEqual(p.stdout, b"before\n")
         self.assertEqual(p.returncode, 1)

@@ -5,48 +5,21 @@
 #define TOSK_TEST_CHECK_H
 
 #include <stdint.h>
-#include "syscall.h"
+#include <stdio.h>
 
 namespace check {
 
 inline int passed, failed;
 
-inline void out(const char *s)
-{
-    unsigned n = 0;
-    while (s[n])
-        n++;
-    __write(1, s, n);
-}
-
-inline void outNumber(long long v)
-{
-    char buf[24];
-    char *p = buf + sizeof buf;
-    *--p = 0;
-    unsigned long long u = v < 0 ? 0 - static_cast<unsigned long long>(v) : v;
-    do
-        *--p = static_cast<char>('0' + u % 10);
-    while (u /= 10);
-    if (v < 0)
-        *--p = '-';
-    out(p);
-}
-
 inline bool report(bool ok, const char *what, const char *file, int line)
 {
-    if (ok) {
+    if (ok)
         passed++;
-        return true;
+    else {
+        failed++;
+        printf("%s:%d: FAILED: %s\n", file, line, what);
     }
-    failed++;
-    out(file);
-    out(":");
-    outNumber(line);
-    out(": FAILED: ");
-    out(what);
-    out("\n");
-    return false;
+    return ok;
 }
 
 template <typename T> struct IsPointer { static constexpr bool value = false; };
@@ -64,22 +37,14 @@ template <typename A, typename B>
 bool reportEq(const A &a, const B &b, const char *what, const char *file, int line)
 {
     bool ok = a == b;
-    if (!report(ok, what, file, line)) {
-        out("    got ");
-        outNumber(asNumber(a));
-        out(", expected ");
-        outNumber(asNumber(b));
-        out("\n");
-    }
+    if (!report(ok, what, file, line))
+        printf("    got %lld, expected %lld\n", asNumber(a), asNumber(b));
     return ok;
 }
 
 inline int summary()
 {
-    outNumber(passed);
-    out(" passed, ");
-    outNumber(failed);
-    out(" failed\n");
+    printf("%d passed, %d failed\n", passed, failed);
     return failed != 0;
 }
 

@@ -115,22 +115,11 @@ int signals(const char *what)
     return 0;
 }
 
-// _assert writes through the stream functions, which are built apart from
-// this branch's part of the library; until they are there, this mode is left
-// out and the test says so.
-#if __has_include("runtime/stdio/streams.cpp")
 int assertion()
 {
     out("before\n");
     _assert("x == 1", "file.c", 42);
 }
-#else
-int assertion()
-{
-    out("assert: not built\n");
-    return 3;
-}
-#endif
 
 }  // namespace
 

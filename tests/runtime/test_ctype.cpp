@@ -48,7 +48,7 @@ void testClasses()
             if ((k.test(c) != 0) != member(k, c) && wrong == -2)
                 wrong = c;
         if (!CHECK_EQ(wrong, -2))
-            check::out("    in "), check::out(k.name), check::out("\n");
+            printf("    in %s\n", k.name);
     }
 }
 

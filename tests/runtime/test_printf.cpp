@@ -32,11 +32,7 @@ void expect(int line, const char *want, const char *format, ...)
     size_t n = length(want);
     bool ok = r == static_cast<int>(n) && length(buf) == n && memcmp(buf, want, n) == 0;
     if (!check::report(ok, format, __FILE__, line)) {
-        check::out("    got \"");
-        check::out(buf);
-        check::out("\", expected \"");
-        check::out(want);
-        check::out("\"\n");
+        printf("    got \"%s\", expected \"%s\"\n", buf, want);
     }
 }
 

@@ -41,9 +41,7 @@ void testModes()
         files::put(name, original);
         FILE *f = fopen(name, c.mode);
         if (!CHECK(f != nullptr)) {
-            check::out("    mode ");
-            check::out(c.mode);
-            check::out("\n");
+            printf("    mode %s\n", c.mode);
             continue;
         }
         char got[8] = {};
@@ -55,9 +53,7 @@ void testModes()
         CHECK_EQ(fclose(f), 0);
         bool afterOk = files::holds(name, c.after);
         if (!CHECK(readOk && afterOk && (w == 0) == (c.after != original))) {
-            check::out("    mode ");
-            check::out(c.mode);
-            check::out("\n");
+            printf("    mode %s\n", c.mode);
         }
     }
 

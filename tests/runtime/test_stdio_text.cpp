@@ -87,13 +87,8 @@ void testEveryBuffering()
                 size_t n = readAll(f, method, out, sizeof out);
                 bool same = n == wantLength && memcmp(out, want, n) == 0;
                 if (!CHECK(same)) {
-                    check::out("    mode ");
-                    check::out(mode);
-                    check::out(", buffer ");
-                    check::outNumber(static_cast<long long>(b.size));
-                    check::out(", method ");
-                    check::outNumber(method);
-                    check::out("\n");
+                    printf("    mode %s, buffer %lu, method %d\n", mode,
+                           static_cast<unsigned long>(b.size), static_cast<int>(method));
                 }
                 CHECK(feof(f) && !ferror(f));
                 fclose(f);

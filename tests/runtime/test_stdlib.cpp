@@ -121,15 +121,9 @@ void testPatterns()
                         permutation = false;
                 }
                 if (!CHECK(sorted && whole && permutation && comparisons <= comparisonBound(n))) {
-                    check::out("    pattern ");
-                    check::out(patternNames[p]);
-                    check::out(", width ");
-                    check::outNumber(w);
-                    check::out(", count ");
-                    check::outNumber(n);
-                    check::out(", comparisons ");
-                    check::outNumber(comparisons);
-                    check::out("\n");
+                    printf("    pattern %s, width %lld, count %lld, comparisons %lld\n", patternNames[p],
+                           static_cast<long long>(w), static_cast<long long>(n),
+                           static_cast<long long>(comparisons));
                 }
             }
 }

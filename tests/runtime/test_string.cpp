@@ -95,15 +95,8 @@ struct Sweep {
     {
         if (ok || bad++)
             return;
-        check::out("  first failing case of ");
-        check::out(name);
-        check::out(": ");
-        check::outNumber(a);
-        check::out(", ");
-        check::outNumber(b);
-        check::out(", n = ");
-        check::outNumber(n);
-        check::out("\n");
+        printf("  first failing case of %s: %lld, %lld, n = %lld\n", name, static_cast<long long>(a),
+               static_cast<long long>(b), static_cast<long long>(n));
     }
     ~Sweep() { check::report(bad == 0, name, __FILE__, __LINE__); }
 };

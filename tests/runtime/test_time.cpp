@@ -51,7 +51,7 @@ void testCtime()
     for (const Case &c : cases) {
         const char *line = ctime(&c.t);
         if (!CHECK(strcmp(line, c.line) == 0))
-            check::out("    got "), check::out(line);
+            printf("    got %s", line);
     }
     CHECK(ctime(&cases[0].t) == asctime(gmtime(&cases[1].t)));  // one static line
 }
@@ -77,7 +77,7 @@ void testAsctimeFields()
     for (const Case &c : cases) {
         const char *line = asctime(&c.tm);
         if (!CHECK(strcmp(line, c.line) == 0))
-            check::out("    got "), check::out(line);
+            printf("    got %s", line);
     }
 }
 
