@@ -444,8 +444,8 @@ AoutImage Converter::run(std::vector<std::string> &warnings)
     std::stable_sort(image_.textRelocs.begin(), image_.textRelocs.end(), byAddress);
     std::stable_sort(image_.dataRelocs.begin(), image_.dataRelocs.end(), byAddress);
     if (!sawRelocs_)
-        warnings.push_back("it has no relocations; unless the code refers to no address at all, "
-                           "it was linked without ld -q and will not run where the host loads it");
+        warnings.push_back("no relocations: unless its code refers to no address at all, it was "
+                           "linked without ld -q and will not run where the host loads it");
     return std::move(image_);
 }
 

@@ -116,6 +116,16 @@ class ToskCC(unittest.TestCase):
         self.build("-Os", "-Wall", "-Werror", "-o", "prog.exe", "a.o", "src/b.c")
         self.assertEqual(self.read("prog.exe")[:2], b"\x07\x01")
 
+    def test_a_guests_own_function_takes_the_place_of_its_slot(self):
+        self.write("own.c", "#include <stdio.h>\n#include <string.h>\n"
+                            "size_t strlen(const char *s) { return 7; }\n"
+                            'int main(void) { printf("%d\\n", (int)strlen("x")); return 0; }\n')
+        self.build("--elf", "-o", "own.elf", "own.c")
+        out = subprocess.run([NM[ARCH], os.path.join(self.dir, "own.elf")], stdout=subprocess.PIPE,
+                             text=True, check=True).stdout
+        self.assertIn(" T strlen", out)
+        self.assertIn(" W printf", out)
+
     def test_own_entry_with_nostartfiles(self):
         self.write("os.c", "#include <tosk.h>\n"
                            "int _start(HostServices *s) { tosk_attach(s); return s->number != 0; }\n")

@@ -78,12 +78,13 @@ std::vector<uint8_t> elf(const std::string &arch, const std::string &source, con
 
 Result convert(std::span<const uint8_t> elf, const std::string &name)
 {
-    std::vector<std::string> warnings;
+    Result r;
     try {
-        return {tools::elfToAout(elf, name, warnings), ""};
+        r.image = tools::elfToAout(elf, name, r.warnings);
     } catch (const tools::Error &e) {
-        return {std::nullopt, e.what()};
+        r.error = e.what();
     }
+    return r;
 }
 
 size_t Elf::headerOffset(const std::string &name) const

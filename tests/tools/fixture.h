@@ -28,10 +28,11 @@ std::vector<uint8_t> elf(const std::string &arch, const std::string &source,
 int toskcc(const std::string &arch, const std::string &source, const std::string &args,
            const std::string &out, std::vector<uint8_t> &bytes, std::string &errors);
 
-// The converter's result: the image, or the error message.
+// The converter's result: the image and its warnings, or the error message.
 struct Result {
     std::optional<tools::AoutImage> image;
     std::string error;
+    std::vector<std::string> warnings;
 };
 Result convert(std::span<const uint8_t> elf, const std::string &name = "guest.elf");
 

@@ -224,4 +224,20 @@ TEST_P(Convert, RecordsMoveTheImageExactlyAsALinkAtAnotherAddress)
     }
 }
 
+// A file linked without ld -q looks like one whose code has no addresses:
+// the conversion goes ahead, with a warning.
+TEST_P(Convert, AFileWithoutRelocationsDrawsAWarning)
+{
+    fixture::Elf elf(fixture::elf(arch(), layoutSource));
+    ASSERT_FALSE(elf.bytes().empty());
+    EXPECT_TRUE(fixture::convert(elf.bytes()).warnings.empty());
+    for (const char *rel : {".rel.text", ".rel.data"})
+        fixture::poke32(elf.bytes(), elf.headerOffset(rel) + offsetof(Elf32_Shdr, sh_type), SHT_NULL);
+    auto result = fixture::convert(elf.bytes());
+    ASSERT_TRUE(result.image) << result.error;
+    ASSERT_EQ(result.warnings.size(), 1u);
+    EXPECT_NE(result.warnings[0].find("linked without ld -q"), std::string::npos);
+    EXPECT_TRUE(result.image->textRelocs.empty() && result.image->dataRelocs.empty());
+}
+
 } // namespace

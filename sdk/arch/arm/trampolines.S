@@ -2,7 +2,8 @@
 @ services table with the caller's arguments and return address untouched,
 @ so variadic calls arrive exactly as made. Only ip (r12, the AAPCS scratch
 @ register between calls) is used. Thumb, like the compiler's default code,
-@ so that tail calls need no interworking veneer.
+@ so that tail calls need no interworking veneer. Weak, so that a guest's
+@ own function of the same name takes the trampoline's place.
 #include "slots.h"
 
     .syntax unified
@@ -10,7 +11,7 @@
     .text
 
     .macro trampoline index, name
-    .global \name
+    .weak \name
     .type \name, %function
     .p2align 2
     .thumb_func

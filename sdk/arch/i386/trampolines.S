@@ -1,13 +1,14 @@
 # The guest library's standard functions: each jumps through its slot of the
 # services table with the caller's arguments and return address untouched,
 # so variadic calls arrive exactly as made. Only eax (call-clobbered, no
-# argument in it) is used.
+# argument in it) is used. Weak, so that a guest's own function of the same
+# name takes the trampoline's place.
 #include "slots.h"
 
     .text
 
     .macro trampoline index, name
-    .global \name
+    .weak \name
     .type \name, @function
     .p2align 2
 \name:
