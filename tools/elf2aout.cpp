@@ -221,7 +221,7 @@ private:
 
 void Converter::readHeader()
 {
-    if (in_.size() < SELFMAG || std::memcmp(in_.bytes(0, SELFMAG, "").data(), ELFMAG, SELFMAG) != 0)
+    if (in_.size() < SELFMAG || std::memcmp(in_.bytes(0, SELFMAG, "the ELF magic").data(), ELFMAG, SELFMAG))
         in_.fail("not an ELF file");
     auto id = in_.bytes(0, EI_NIDENT, "the ELF identification");
     if (id[EI_CLASS] == ELFCLASS64)
@@ -304,8 +304,8 @@ void Converter::layOut()
     if (total > programAreaSize)
         in_.fail("image of " + std::to_string(total) + " bytes (text " +
                  std::to_string(dataStart_) + ", data " + std::to_string(bssStart_ - dataStart_) +
-                 ", bss " + std::to_string(total - bssStart_) +
-                 ") is larger than the host's program area of " + std::to_string(programAreaSize) + " bytes");
+                 ", bss " + std::to_string(total - bssStart_) + ") is larger than the host's " +
+                 "program area of " + std::to_string(programAreaSize) + " bytes");
 
     image_.machine = target_->aoutMachine;
     image_.text = segmentBytes(text_, 0, dataStart_);
