@@ -8,6 +8,7 @@ setup:
 	@sh mk/setup.sh
 
 build: setup
+	@$(MAKE) --no-print-directory -j$(JOBS) -f mk/native.mk
 	@for a in $(ARCHES); do $(MAKE) --no-print-directory -j$(JOBS) -f mk/target.mk ARCH=$$a || exit 1; done
 
 run: build

@@ -45,7 +45,7 @@ MAIN_OBJ := $(call obj,$(MAIN_SRC))
 LIBS := $(B)/libhost.a $(B)/libtosk.a
 TESTS := $(patsubst tests/runtime/%.cpp,$(B)/tests/%,$(TEST_SRC))
 
-all: $(LIBS) $(if $(MAIN_SRC),$(B)/tosk) $(TESTS)
+all: $(LIBS) $(if $(MAIN_SRC),$(B)/tosk) $(TESTS) sdk samples
 
 $(B)/obj/%.o: %.cpp
 	@mkdir -p $(@D)
@@ -75,6 +75,55 @@ $(B)/tests/%: $(B)/obj/tests/runtime/%.o $(LIBS)
 	@echo "  LINK  $@"
 	@$(CXX) $(CXXFLAGS) $(LDFLAGS) $< $(LDLIBS) -o $@
 
-.PHONY: all
+# The guest SDK: crt0 and the guest library, compiled by tosk-cc itself so
+# that they get exactly the flags of guest code. The library holds the slot
+# trampolines and the two pure pieces of the run-time library that guests
+# need without a slot: setjmp/longjmp, and on ARM libgcc's division hooks.
+TOSKCC := sdk/tosk-cc --arch $(ARCH)
+GUEST_CFLAGS := -O2 -g -Wall -Wextra -MMD -MP
+SDK := $(B)/sdk
+SDK_OBJ := $(SDK)/obj/attach.o $(SDK)/obj/trampolines.o \
+           $(call obj,runtime/arch/$(ARCH)/setjmp.S $(wildcard runtime/arch/$(ARCH)/idiv0.cpp))
+CONVERTER := build/native/tosk-elf2aout
+SAMPLES := $(patsubst samples/%.c,$(B)/samples/%.exe,$(wildcard samples/*.c))
+GUESTS := $(patsubst tests/guests/%.c,$(B)/guests/%.exe,$(wildcard tests/guests/*.c))
+
+sdk: $(SDK)/crt0.o $(SDK)/libguest.a
+samples: $(SAMPLES) $(GUESTS)
+
+$(SDK)/crt0.o: sdk/crt0.c sdk/tosk-cc
+	@mkdir -p $(@D)
+	@echo "  CC    $(ARCH) $<"
+	@$(TOSKCC) $(GUEST_CFLAGS) -c $< -o $@
+
+$(SDK)/obj/%.o: sdk/lib/%.c sdk/tosk-cc
+	@mkdir -p $(@D)
+	@echo "  CC    $(ARCH) $<"
+	@$(TOSKCC) $(GUEST_CFLAGS) -c $< -o $@
+
+$(SDK)/obj/trampolines.o: sdk/arch/$(ARCH)/trampolines.S sdk/tosk-cc
+	@mkdir -p $(@D)
+	@echo "  AS    $(ARCH) $<"
+	@$(TOSKCC) -Iservices -MMD -MP -c $< -o $@
+
+# slotcheck.o holds nothing: compiling it checks the slot types.
+$(SDK)/libguest.a: $(SDK_OBJ) $(SDK)/obj/slotcheck.o
+	@rm -f $@
+	@echo "  AR    $@"
+	@$(CXX:g++=ar) rcs $@ $(SDK_OBJ)
+
+GUEST_DEPS := sdk/tosk-cc sdk/guest.ld $(SDK)/crt0.o $(SDK)/libguest.a $(CONVERTER)
+
+$(B)/samples/%.exe: samples/%.c $(GUEST_DEPS)
+	@mkdir -p $(@D)
+	@echo "  GUEST $(ARCH) $<"
+	@$(TOSKCC) $(GUEST_CFLAGS) $< -o $@
+
+$(B)/guests/%.exe: tests/guests/%.c $(GUEST_DEPS)
+	@mkdir -p $(@D)
+	@echo "  GUEST $(ARCH) $<"
+	@$(TOSKCC) $(GUEST_CFLAGS) $< -o $@
+
+.PHONY: all sdk samples
 .SECONDARY:
--include $(shell find $(B)/obj -name '*.d' 2>/dev/null)
+-include $(shell find $(B) -name '*.d' 2>/dev/null)

@@ -1,0 +1,53 @@
+// The a.out OMAGIC format as tosk uses it: a 32-byte header of eight
+// little-endian words, text, data, then the text and data relocation tables.
+#ifndef TOSK_LOADER_AOUT_H
+#define TOSK_LOADER_AOUT_H
+
+#include <stdint.h>
+
+namespace aout {
+
+struct Header {
+    uint32_t info;    // magic in bits 0-15, machine type in 16-23, flags in 24-31
+    uint32_t text;    // sizes in bytes
+    uint32_t data;
+    uint32_t bss;
+    uint32_t syms;
+    uint32_t entry;   // offset from the start of the image
+    uint32_t trsize;  // relocation table sizes in bytes
+    uint32_t drsize;
+};
+static_assert(sizeof(Header) == 32);
+
+constexpr uint16_t omagic = 0407;
+constexpr uint16_t nmagic = 0410;
+constexpr uint16_t zmagic = 0413;
+constexpr uint16_t qmagic = 0314;
+
+// Machine types (byte 2 of the header).
+constexpr uint8_t machineI386 = 100;
+constexpr uint8_t machineArm = 103;
+
+// A relocation record: the offset of the word to patch within its segment,
+// then an information word whose low 24 bits name the segment the word
+// points into and whose top byte holds the kind.
+struct Reloc {
+    uint32_t address;
+    uint32_t info;
+};
+static_assert(sizeof(Reloc) == 8);
+
+// The only kind that is applied: a 32-bit word (length code 2), not
+// pc-relative, not external. The loader adds the load address to it.
+constexpr uint8_t relocWord = 0x04;
+constexpr uint32_t relocKindShift = 24;
+
+// Segment numbers of local records.
+constexpr uint32_t segAbs = 2;
+constexpr uint32_t segText = 4;
+constexpr uint32_t segData = 6;
+constexpr uint32_t segBss = 8;
+
+} // namespace aout
+
+#endif

@@ -1,0 +1,43 @@
+# Builds the build-machine tools and their tests: make -f mk/native.mk
+# Everything lands in build/native/.
+
+B := build/native
+CXX := g++
+CPPFLAGS := -I. -Itools -MMD -MP
+CXXFLAGS := -std=c++20 -O2 -g -Wall -Wextra
+# The converter's tests run it on damaged files: the sanitizers turn any
+# read outside a buffer into a failure.
+SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all
+
+TOOL_SRC := $(wildcard tools/tosk-*.cpp)
+LIB_SRC := $(filter-out $(TOOL_SRC),$(wildcard tools/*.cpp))
+TEST_SRC := $(wildcard tests/tools/*.cpp)
+TOOLS := $(patsubst tools/%.cpp,$(B)/%,$(TOOL_SRC))
+
+obj = $(patsubst %.cpp,$(B)/$(2)/%.o,$(1))
+LIB_OBJ := $(call obj,$(LIB_SRC),obj)
+TEST_OBJ := $(call obj,$(LIB_SRC) $(TEST_SRC),obj-test)
+
+all: $(TOOLS) $(B)/tools_test
+
+$(B)/obj/%.o: %.cpp
+	@mkdir -p $(@D)
+	@echo "  CXX   native $<"
+	@$(CXX) $(CPPFLAGS) $(CXXFLAGS) -c $< -o $@
+
+$(B)/obj-test/%.o: %.cpp
+	@mkdir -p $(@D)
+	@echo "  CXX   native $< (tests)"
+	@$(CXX) $(CPPFLAGS) $(CXXFLAGS) $(SANITIZE) -DTOSK_ROOT='"$(CURDIR)"' -c $< -o $@
+
+$(B)/tosk-%: $(B)/obj/tools/tosk-%.o $(LIB_OBJ)
+	@echo "  LINK  $@"
+	@$(CXX) $(CXXFLAGS) $^ -o $@
+
+$(B)/tools_test: $(TEST_OBJ)
+	@echo "  LINK  $@"
+	@$(CXX) $(CXXFLAGS) $(SANITIZE) $^ -lgtest_main -lgtest -pthread -o $@
+
+.PHONY: all
+.SECONDARY:
+-include $(shell find $(B) -name '*.d' 2>/dev/null)

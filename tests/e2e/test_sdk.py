@@ -1,0 +1,176 @@
+"""tosk-cc as a user runs it: from another directory, on files there, for the
+target under test. The images it writes are checked from the outside: the
+a.out header, and every relocation against the linked program's symbols."""
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+import unittest
+
+from target import ARCH, BUILD, ROOT
+
+TOSKCC = os.path.join(ROOT, "sdk", "tosk-cc")
+DUMP = os.path.join(ROOT, "build", "native", "tosk-aoutdump")
+GUEST = os.path.join(ROOT, "tests", "guests", "relocs.c")
+MACHINE = {"arm": 103, "i386": 100}
+NM = {"arm": "arm-linux-gnueabihf-nm", "i386": "i686-linux-gnu-nm"}
+SEGMENTS = {"text": 4, "data": 6, "bss": 8}
+# A code address of the compiler's default instruction set: Thumb on ARM, with bit 0 set.
+CODE = 1 if ARCH == "arm" else 0
+
+
+def parse_aout(image):
+    """The header words and the two relocation tables of an OMAGIC file."""
+    info, text, data, bss, syms, entry, trsize, drsize = struct.unpack_from("<8I", image)
+    body = 32 + text + data
+    tables = []
+    for start, size in ((body, trsize), (body + trsize, drsize)):
+        tables.append([struct.unpack_from("<II", image, start + i) for i in range(0, size, 8)])
+    return dict(info=info, text=text, data=data, bss=bss, syms=syms, entry=entry,
+                trelocs=tables[0], drelocs=tables[1], size=body + trsize + drsize)
+
+
+def symbols(elf):
+    """Symbol name -> address, from the cross toolchain's nm."""
+    out = subprocess.run([NM[ARCH], elf], stdout=subprocess.PIPE, text=True, check=True).stdout
+    return {f[2]: int(f[0], 16) for f in (line.split() for line in out.splitlines()) if len(f) == 3}
+
+
+class ToskCC(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="tosk-sdk-")
+        self.addCleanup(shutil.rmtree, self.dir)
+
+    def toskcc(self, *args, arch=ARCH):
+        cmd = [TOSKCC] + (["--arch", arch] if arch else []) + list(args)
+        return subprocess.run(cmd, cwd=self.dir, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+    def build(self, *args, arch=ARCH):
+        p = self.toskcc(*args, arch=arch)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        return p
+
+    def write(self, name, text):
+        path = os.path.join(self.dir, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(text)
+
+    def read(self, name):
+        with open(os.path.join(self.dir, name), "rb") as f:
+            return f.read()
+
+    def test_every_relocated_word_holds_an_address_inside_the_image(self):
+        shutil.copy(GUEST, self.dir)
+        self.build("-O2", "-o", "guest.exe", "relocs.c")
+        self.build("-O2", "--elf", "-o", "guest.elf", "relocs.c")
+        image = self.read("guest.exe")
+        self.assertEqual(image[:2], b"\x07\x01")
+        self.assertEqual(image[2:4], bytes([MACHINE[ARCH], 0]))
+        h = parse_aout(image)
+        self.assertEqual(h["size"], len(image))
+        self.assertEqual(h["syms"], 0)
+        end = h["text"] + h["data"] + h["bss"]
+        self.assertLess(h["entry"] & ~1, h["text"])
+
+        syms = symbols(os.path.join(self.dir, "guest.elf"))
+        self.assertEqual(h["entry"], syms["_start"] | CODE)
+        self.assertTrue(h["trelocs"] and h["drelocs"])
+        for table, start, size in ((h["trelocs"], 32, h["text"]),
+                                   (h["drelocs"], 32 + h["text"], h["data"])):
+            for address, info in table:
+                self.assertEqual(info >> 24, 4, hex(info))
+                self.assertLessEqual(address + 4, size)
+                value, = struct.unpack_from("<I", image, start + address)
+                self.assertLessEqual(value & ~1, end, f"word at {address:#x}")
+
+        # The pointer tables in the data: one record per entry, naming the
+        # segment of what it points to, and holding its link-time address.
+        records = dict(h["drelocs"])
+        expected = [("words", 0, "text"), ("words", 1, "text"), ("words", 2, "text"),
+                    ("cells", 0, "data"), ("cells", 1, "bss"), ("ops", 0, "text")]
+        for name, i, segment in expected:
+            offset = syms[name] + 4 * i - h["text"]
+            self.assertIn(offset, records, f"{name}[{i}] has no record")
+            self.assertEqual(records[offset], 0x04000000 | SEGMENTS[segment], f"{name}[{i}]")
+        value, = struct.unpack_from("<I", image, 32 + syms["cells"])
+        self.assertEqual(value, syms["base"])
+        value, = struct.unpack_from("<I", image, 32 + syms["ops"])
+        self.assertEqual(value, syms["add"] | CODE)
+
+        dump = subprocess.run([DUMP, os.path.join(self.dir, "guest.exe")], stdout=subprocess.PIPE,
+                              text=True)
+        self.assertEqual(dump.returncode, 0)
+        self.assertIn(f"machine      {MACHINE[ARCH]} ({ARCH})", dump.stdout)
+        self.assertIn(f"data relocs  {len(h['drelocs'])} records", dump.stdout)
+
+    def test_separate_compilation_with_the_usual_options(self):
+        self.write("inc/value.h", "#define TWICE(x) ((x) * 2)\n")
+        self.write("src/a.c", '#include "value.h"\nint value(void) { return TWICE(VALUE); }\n')
+        self.write("src/b.c", "#include <stdio.h>\nint value(void);\n"
+                              'int main(void) { printf("%d\\n", value()); return 0; }\n')
+        self.build("-c", "-g", "-O1", "-DVALUE=21", "-Iinc", "src/a.c")
+        self.assertEqual(self.read("a.o")[:4], b"\x7fELF")
+        self.build("-Os", "-Wall", "-Werror", "-o", "prog.exe", "a.o", "src/b.c")
+        self.assertEqual(self.read("prog.exe")[:2], b"\x07\x01")
+
+    def test_a_guests_own_function_takes_the_place_of_its_slot(self):
+        self.write("own.c", "#include <stdio.h>\n#include <string.h>\n"
+                            "size_t strlen(const char *s) { return 7; }\n"
+                            'int main(void) { printf("%d\\n", (int)strlen("x")); return 0; }\n')
+        self.build("--elf", "-o", "own.elf", "own.c")
+        out = subprocess.run([NM[ARCH], os.path.join(self.dir, "own.elf")], stdout=subprocess.PIPE,
+                             text=True, check=True).stdout
+        self.assertIn(" T strlen", out)
+        self.assertIn(" W printf", out)
+
+    def test_own_entry_with_nostartfiles(self):
+        self.write("os.c", "#include <tosk.h>\n"
+                           "int _start(HostServices *s) { tosk_attach(s); return s->number != 0; }\n")
+        self.build("-nostartfiles", "--elf", "-o", "os.elf", "os.c")
+        self.build("-nostartfiles", "-o", "os.exe", "os.c")
+        syms = symbols(os.path.join(self.dir, "os.elf"))
+        self.assertNotIn("main", syms)
+        self.assertEqual(parse_aout(self.read("os.exe"))["entry"], syms["_start"] | CODE)
+
+    def test_default_target_is_arm(self):
+        if ARCH != "arm":
+            self.skipTest("checked once, in the arm run")
+        self.write("x.c", "int main(void) { return 0; }\n")
+        self.build("-o", "x.exe", "x.c", arch=None)
+        self.assertEqual(self.read("x.exe")[2], MACHINE["arm"])
+
+    def test_failures_say_what_to_do(self):
+        self.write("missing.c", "#include <stdio.h>\n"
+                                "int main(void) { char b[8]; return snprintf(b, 8, \"x\"); }\n")
+        p = self.toskcc("-o", "m.exe", "missing.c")
+        self.assertEqual(p.returncode, 1)
+        self.assertIn("undefined reference to `snprintf'", p.stderr)
+        self.assertIn("services table", p.stderr)
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "m.exe")))
+
+        p = self.toskcc("--bogus", "missing.c")
+        self.assertEqual(p.returncode, 1)
+        self.assertIn("unknown option --bogus", p.stderr)
+
+        if ARCH == "arm":
+            self.write("movw.c", "int x; int main(void) { return (int)&x; }\n")
+            p = self.toskcc("-O2", "-mno-word-relocations", "-o", "movw.exe", "movw.c")
+            self.assertEqual(p.returncode, 1)
+            self.assertIn("movw.elf: section .text", p.stderr)
+            self.assertIn("MOVW_ABS_NC", p.stderr)
+            self.assertIn("-mword-relocations", p.stderr)
+
+
+class Samples(unittest.TestCase):
+    def test_samples_are_built_as_images(self):
+        for name in ("samples/hello.exe", "guests/relocs.exe"):
+            with open(os.path.join(BUILD, name), "rb") as f:
+                head = f.read(4)
+            self.assertEqual(head, bytes([7, 1, MACHINE[ARCH], 0]), name)
+
+
+if __name__ == "__main__":
+    unittest.main()
