@@ -1,0 +1,171 @@
+// Exact decimal to binary conversion. The significand D and the exponent e
+// of D * 10^e become a quotient of big integers N / M (with the powers of two
+// of 10^e kept aside), and long division yields the binary digits one by one:
+// exact for any number of digits, with no table of powers and no memory
+// beyond two bounded big numbers.
+#include "scan.h"
+
+namespace scan {
+
+namespace {
+constexpr uint32_t pow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
+                              1000000000};
+constexpr uint32_t pow5[] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625, 1953125, 9765625,
+                             48828125, 244140625, 1220703125};
+}  // namespace
+
+void Decimal::Big::mulAdd(uint32_t factor, uint32_t addend)
+{
+    uint64_t carry = addend;
+    for (int i = 0; i < n; i++) {
+        uint64_t t = static_cast<uint64_t>(w[i]) * factor + carry;
+        w[i] = static_cast<uint32_t>(t);
+        carry = t >> 32;
+    }
+    if (carry)
+        w[n++] = static_cast<uint32_t>(carry);
+}
+
+void Decimal::Big::mulPow5(long long k)
+{
+    for (; k >= 13; k -= 13)
+        mulAdd(pow5[13], 0);
+    if (k)
+        mulAdd(pow5[k], 0);
+}
+
+void Decimal::Big::shiftLeft(int bits)
+{
+    if (!n || !bits)
+        return;
+    int q = bits / 32, r = bits % 32;
+    if (r) {
+        uint32_t top = w[n - 1] >> (32 - r);
+        for (int i = n - 1; i > 0; i--)
+            w[i + q] = w[i] << r | w[i - 1] >> (32 - r);
+        w[q] = w[0] << r;
+        n += q;
+        if (top)
+            w[n++] = top;
+    } else {
+        for (int i = n - 1; i >= 0; i--)
+            w[i + q] = w[i];
+        n += q;
+    }
+    for (int i = 0; i < q; i++)
+        w[i] = 0;
+}
+
+void Decimal::Big::sub(const Big &b)
+{
+    uint64_t borrow = 0;
+    for (int i = 0; i < n; i++) {
+        uint64_t t = static_cast<uint64_t>(w[i]) - (i < b.n ? b.w[i] : 0) - borrow;
+        w[i] = static_cast<uint32_t>(t);
+        borrow = t >> 63;
+    }
+    while (n && !w[n - 1])
+        n--;
+}
+
+int Decimal::Big::compare(const Big &b) const
+{
+    if (n != b.n)
+        return n < b.n ? -1 : 1;
+    for (int i = n - 1; i >= 0; i--)
+        if (w[i] != b.w[i])
+            return w[i] < b.w[i] ? -1 : 1;
+    return 0;
+}
+
+int Decimal::Big::bitLength() const { return n ? 32 * n - __builtin_clz(w[n - 1]) : 0; }
+
+void Decimal::push(int d)
+{
+    chunk = chunk * 10 + d;
+    kept++;
+    if (++chunkDigits == 9)
+        flush();
+}
+
+void Decimal::flush()
+{
+    n.mulAdd(pow10[chunkDigits], chunk);
+    chunk = 0;
+    chunkDigits = 0;
+}
+
+void Decimal::digit(int d, bool fraction)
+{
+    if (!seen && !d) {  // a leading zero
+        point -= fraction;
+        return;
+    }
+    point += !fraction;
+    if (++seen > format.maxDigits) {
+        dropped |= d != 0;
+        return;
+    }
+    if (!d) {
+        zeros++;
+        return;
+    }
+    for (; zeros; zeros--)
+        push(0);
+    push(d);
+}
+
+long long Decimal::convert(long long exp10, Bits &out)
+{
+    if (!kept)
+        return 0;
+    if (dropped) {
+        while (kept < format.maxDigits)
+            push(0);
+        push(1);
+    }
+    flush();
+
+    // The value lies in [10^(p-1), 10^p): settle far-out ones at once, which
+    // also bounds the big numbers below.
+    long long p = point + exp10;
+    if (p - 1 >= format.overExp) {
+        out.push(1);
+        return format.maxExp + 1;
+    }
+    if (p <= format.zeroExp) {
+        out.push(1);
+        return format.minExp - format.bits - 2;
+    }
+
+    // D * 10^e = (N / M) * 2^e, with N = D * 5^e or M = 5^-e.
+    long long e = p - kept;
+    Big m;
+    m.mulAdd(1, 1);
+    if (e >= 0)
+        n.mulPow5(e);
+    else
+        m.mulPow5(-e);
+
+    // Scale to M <= N < 2M; the quotient's leading bit is then worth 2^shift.
+    int shift = n.bitLength() - m.bitLength();
+    if (shift > 0)
+        m.shiftLeft(shift);
+    else
+        n.shiftLeft(-shift);
+    if (n.compare(m) < 0) {
+        n.shiftLeft(1);
+        shift--;
+    }
+    for (int i = 0; i <= format.bits; i++) {
+        bool bit = n.compare(m) >= 0;
+        if (bit)
+            n.sub(m);
+        out.push(bit);
+        n.shiftLeft(1);
+    }
+    out.sticky |= n.n != 0;
+    return e + shift;
+}
+
+}  // namespace scan

@@ -1,0 +1,157 @@
+// The floating-point lexer of strtod and scanf: decimal and hexadecimal
+// constants, infinity and NaN, in any case.
+#include "scan.h"
+
+namespace scan {
+
+namespace {
+
+// An exponent after its letter: [+-]digits. It moves `end` and counts only
+// with a digit; its size saturates far beyond any format's range.
+long long exponent(Input &in, int letter, unsigned long &end)
+{
+    if ((peek(in) | 0x20) != letter)
+        return 0;
+    skip(in);
+    int c = peek(in);
+    bool negative = c == '-';
+    if (c == '+' || c == '-')
+        skip(in);
+    long long e = 0;
+    bool found = false;
+    for (; (c = peek(in)) >= '0' && c <= '9'; skip(in)) {
+        if (e < 1000000000000000ll)
+            e = e * 10 + (c - '0');
+        found = true;
+        end = in.count + 1;
+    }
+    return found ? (negative ? -e : e) : 0;
+}
+
+Binary special(const Format &f, bool negative, uint64_t fraction)
+{
+    return {1ull << (f.bits - 1) | fraction, 2 * f.maxExp + 1, negative};
+}
+
+// After "nan(": the n-char-sequence and its ")". Like glibc, a sequence that
+// is one integer in C syntax gives the quiet NaN's payload, as strtoull reads
+// it (ERANGE included). False without the ")".
+bool nanPayload(Input &in, uint64_t &payload)
+{
+    Integer n{0, false, false};
+    unsigned long end = 0;
+    bool number = digitValue(peek(in)) < 10 && integer(in, 0, n, end) && end == in.count;
+    int c;
+    while (digitValue(c = peek(in)) < 36 || c == '_') {
+        number = false;
+        skip(in);
+    }
+    if (c != ')')
+        return false;
+    skip(in);
+    payload = number ? toUnsigned(n, ~0ull) : 0;
+    return true;
+}
+
+// After "0x": hex digits with an optional point, then a binary exponent.
+// Without a digit the number is the 0 before the x.
+Binary hex(Input &in, const Format &f, bool negative, unsigned long &end)
+{
+    Bits bits{f.bits, 0, 0, false, false};
+    long long fractionDigits = 0;
+    bool fraction = false, found = false;
+    for (;;) {
+        int c = peek(in), d = digitValue(c);
+        if (d < 16) {
+            for (int i = 3; i >= 0; i--)
+                bits.push(d >> i & 1);
+            fractionDigits += fraction;
+            found = true;
+            end = in.count + 1;
+        } else if (c == '.' && !fraction) {
+            fraction = true;
+            if (found)
+                end = in.count + 1;
+        } else {
+            break;
+        }
+        skip(in);
+    }
+    if (!found)
+        return {0, 0, negative};
+    long long e2 = exponent(in, 'p', end) + bits.count - 1 - 4 * fractionDigits;
+    return round(f, bits, e2, negative);
+}
+
+}  // namespace
+
+bool floating(Input &in, const Format &f, Binary &b, unsigned long &end)
+{
+    int c = peek(in);
+    bool negative = c == '-';
+    if (c == '+' || c == '-')
+        skip(in);
+
+    c = peek(in) | 0x20;
+    if (c == 'i') {
+        if (match(in, "inf") != 3)
+            return false;
+        end = in.count;
+        if (match(in, "inity") == 5)
+            end = in.count;
+        b = special(f, negative, 0);
+        return true;
+    }
+    if (c == 'n') {
+        if (match(in, "nan") != 3)
+            return false;
+        end = in.count;
+        uint64_t payload = 0;
+        if (peek(in) == '(') {
+            skip(in);
+            if (nanPayload(in, payload))
+                end = in.count;
+            else
+                payload = 0;
+        }
+        const uint64_t quiet = 1ull << (f.bits - 2);
+        b = special(f, negative, quiet | (payload & (2 * quiet - 1)));
+        return true;
+    }
+
+    bool found = false;
+    if (peek(in) == '0') {
+        skip(in);
+        found = true;
+        end = in.count;
+        if ((peek(in) | 0x20) == 'x') {
+            skip(in);
+            b = hex(in, f, negative, end);
+            return true;
+        }
+    }
+    Decimal decimal(f);
+    bool fraction = false;
+    for (;; skip(in)) {
+        c = peek(in);
+        if (c >= '0' && c <= '9') {
+            decimal.digit(c - '0', fraction);
+            found = true;
+            end = in.count + 1;
+        } else if (c == '.' && !fraction) {
+            fraction = true;
+            if (found)
+                end = in.count + 1;
+        } else {
+            break;
+        }
+    }
+    if (!found)
+        return false;
+    Bits bits{f.bits, 0, 0, false, false};
+    long long e2 = decimal.convert(exponent(in, 'e', end), bits);
+    b = round(f, bits, e2, negative);
+    return true;
+}
+
+}  // namespace scan

@@ -1,0 +1,34 @@
+#include <stdlib.h>
+#include "scan.h"
+
+namespace {
+
+// Reads the number of s in format f. Without a number, *end is s itself and
+// the value is +0.
+scan::Binary parse(const char *s, char **end, const scan::Format &f)
+{
+    scan::Binary b{0, 0, false};
+    unsigned long stop = 0;
+    scan::Input in = scan::fromString(s);
+    scan::skipSpace(in);
+    if (!scan::floating(in, f, b, stop))
+        b = {0, 0, false};
+    if (end)
+        *end = const_cast<char *>(s) + stop;
+    return b;
+}
+
+}  // namespace
+
+extern "C" {
+
+double strtod(const char *s, char **end) { return scan::toDouble(parse(s, end, scan::doubleFormat)); }
+
+float strtof(const char *s, char **end) { return scan::toFloat(parse(s, end, scan::floatFormat)); }
+
+long double strtold(const char *s, char **end)
+{
+    return scan::toLongDouble(parse(s, end, scan::longDoubleFormat));
+}
+
+}

@@ -1,0 +1,243 @@
+// Driver for tests/e2e/test_scan.py: reads one case per line from standard
+// input and prints one result line per case. Texts travel hex-encoded ("."
+// for an empty one) so that any byte but NUL can be tested.
+//
+//   D <text>              strtod, strtof, strtold: "bits end errno" each, then atof's bits
+//   I <base> <text>       strtol, strtoul, strtoll, strtoull: "value end errno" each,
+//                         then atoi and atol
+//   S <format> <text> <spec>
+//                         sscanf with 16 pointers to blocks filled with 0xa5; prints
+//                         the result, then for each item of spec (comma-separated:
+//                         bN = the block's first N bytes as a little-endian number,
+//                         s = the block's string) its value, or "-" if the block is
+//                         untouched
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include "syscall.h"
+
+namespace {
+
+char out[1 << 16];
+unsigned outLen;
+
+void flush()
+{
+    for (unsigned done = 0; done < outLen;) {
+        int n = __write(1, out + done, outLen - done);
+        if (n <= 0)
+            __exita(2);
+        done += n;
+    }
+    outLen = 0;
+}
+
+void put(char c)
+{
+    if (outLen == sizeof out)
+        flush();
+    out[outLen++] = c;
+}
+
+const char digits[] = "0123456789abcdef";
+
+void putUnsigned(unsigned long long v)
+{
+    char buf[24];
+    int n = 0;
+    do
+        buf[n++] = digits[v % 10];
+    while (v /= 10);
+    while (n)
+        put(buf[--n]);
+}
+
+void putSigned(long long v)
+{
+    if (v < 0)
+        put('-');
+    putUnsigned(v < 0 ? 0 - static_cast<unsigned long long>(v) : v);
+}
+
+// `size` bytes at p as one little-endian number in hex.
+void putBytes(const void *p, unsigned size)
+{
+    const unsigned char *b = static_cast<const unsigned char *>(p);
+    for (unsigned i = size; i--;) {
+        put(digits[b[i] >> 4]);
+        put(digits[b[i] & 15]);
+    }
+}
+
+// A hex-encoded field, decoded in place; "." is the empty text.
+char *decode(char *field)
+{
+    if (field[0] == '.' && !field[1]) {
+        field[0] = 0;
+        return field;
+    }
+    unsigned n = 0;
+    for (char *p = field; p[0] && p[1]; p += 2) {
+        auto nibble = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+        field[n++] = static_cast<char>(nibble(p[0]) << 4 | nibble(p[1]));
+    }
+    field[n] = 0;
+    return field;
+}
+
+// Splits off the next blank-separated field of *line.
+char *field(char *&line)
+{
+    while (*line == ' ')
+        line++;
+    char *f = line;
+    while (*line && *line != ' ')
+        line++;
+    if (*line)
+        *line++ = 0;
+    return f;
+}
+
+template <typename T> void putBits(T v, const char *end, const char *s)
+{
+    putBytes(&v, sizeof v == 12 || sizeof v == 16 ? 10 : sizeof v);  // x87: ten bytes count
+    put(' ');
+    putUnsigned(end - s);
+    put(' ');
+    putUnsigned(errno);
+}
+
+void floats(char *line)
+{
+    const char *s = decode(field(line));
+    char *end;
+    errno = 0;
+    double d = strtod(s, &end);
+    putBits(d, end, s);
+    put(' ');
+    errno = 0;
+    float f = strtof(s, &end);
+    putBits(f, end, s);
+    put(' ');
+    errno = 0;
+    long double l = strtold(s, &end);
+    putBits(l, end, s);
+    put(' ');
+    d = atof(s);
+    putBytes(&d, sizeof d);
+}
+
+template <typename T> void putInteger(T v, const char *end, const char *s)
+{
+    if (static_cast<T>(-1) < 0)
+        putSigned(v);
+    else
+        putUnsigned(v);
+    put(' ');
+    putSigned(end - s);
+    put(' ');
+    putUnsigned(errno);
+    put(' ');
+}
+
+void integers(char *line)
+{
+    int base = 0;
+    const char *b = field(line);
+    bool negative = *b == '-';
+    for (b += negative; *b; b++)
+        base = base * 10 + (*b - '0');
+    if (negative)
+        base = -base;
+    const char *s = decode(field(line));
+    char *end;
+    errno = 0;
+    long l = strtol(s, &end, base);
+    putInteger(l, end, s);
+    errno = 0;
+    unsigned long ul = strtoul(s, &end, base);
+    putInteger(ul, end, s);
+    errno = 0;
+    long long ll = strtoll(s, &end, base);
+    putInteger(ll, end, s);
+    errno = 0;
+    unsigned long long ull = strtoull(s, &end, base);
+    putInteger(ull, end, s);
+    putSigned(atoi(s));
+    put(' ');
+    putSigned(atol(s));
+}
+
+alignas(16) unsigned char blocks[16][512];
+
+void scanned(char *line)
+{
+    const char *format = decode(field(line));
+    const char *s = decode(field(line));
+    char *spec = field(line);
+    memset(blocks, 0xa5, sizeof blocks);
+    unsigned char(*p)[512] = blocks;
+    int r = sscanf(s, format, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10], p[11],
+                   p[12], p[13], p[14], p[15]);
+    putSigned(r);
+    for (int k = 0; *spec; k++) {
+        char *item = spec;
+        while (*spec && *spec != ',')
+            spec++;
+        if (*spec)
+            *spec++ = 0;
+        unsigned size = 0;
+        for (char *d = item + 1; *d; d++)
+            size = size * 10 + (*d - '0');
+        put(' ');
+        if (blocks[k][0] == 0xa5 && (*item == 's' || memcmp(blocks[k], blocks[k] + 1, size - 1) == 0)) {
+            put('-');
+        } else if (*item == 's') {
+            if (!blocks[k][0])
+                put('.');
+            for (unsigned char *c = blocks[k]; *c; c++)
+                putBytes(c, 1);
+        } else {
+            putBytes(blocks[k], size);
+        }
+    }
+}
+
+char in[1 << 20];
+
+}  // namespace
+
+int main(int, char **)
+{
+    unsigned have = 0;
+    for (;;) {
+        int n = __read(0, in + have, sizeof in - 1 - have);
+        if (n < 0)
+            return 2;
+        have += n;
+        char *line = in;
+        for (char *nl = in; nl < in + have; nl++) {
+            if (*nl != '\n')
+                continue;
+            *nl = 0;
+            char *rest = line;
+            char *op = field(rest);
+            if (*op == 'D')
+                floats(rest);
+            else if (*op == 'I')
+                integers(rest);
+            else if (*op == 'S')
+                scanned(rest);
+            put('\n');
+            line = nl + 1;
+        }
+        have = in + have - line;
+        for (unsigned i = 0; i < have; i++)
+            in[i] = line[i];
+        if (n == 0)
+            break;
+    }
+    flush();
+    return 0;
+}
