@@ -11,8 +11,10 @@ build: setup
 	@$(MAKE) --no-print-directory -j$(JOBS) -f mk/native.mk
 	@for a in $(ARCHES); do $(MAKE) --no-print-directory -j$(JOBS) -f mk/target.mk ARCH=$$a || exit 1; done
 
+# The sample guest under tosk for the machine's own target, and under qemu
+# for the other; standard input from /dev/null answers the closing pause.
 run: build
-	@python3 tests/run.py --only runtime
+	@sh mk/run-sample.sh
 
 check: build
 	@python3 tests/run.py

@@ -1,12 +1,15 @@
+// Directory services: a find-first/find-next search of the current directory
+// that leaves each entry's names in the one DTA, and the directory operations,
+// which return the kernel's result unchanged.
 #include <string.h>
-#include "directory.h"
+#include "services/services.h"
 #include "syscall.h"
 
 namespace {
 
 constexpr unsigned batchSize = 500;
 
-unsigned char theDta[dta::size];
+KelDTA theDta;
 
 // One search for the whole process, shared by every guest.
 struct Search {
@@ -41,12 +44,10 @@ int step()
         search.fill = n;
     }
     const linux_dirent *d = reinterpret_cast<const linux_dirent *>(search.buffer + search.position);
-    char *shortName = reinterpret_cast<char *>(theDta + dta::shortName);
-    char *longName = reinterpret_cast<char *>(theDta + dta::longName);
-    strncpy(shortName, d->d_name, dta::shortNameSize);
-    shortName[dta::shortNameSize - 1] = 0;
-    strncpy(longName, d->d_name, dta::longNameSize);
-    longName[dta::longNameSize - 1] = 0;
+    strncpy(theDta.short_name, d->d_name, sizeof theDta.short_name);
+    theDta.short_name[sizeof theDta.short_name - 1] = 0;
+    strncpy(theDta.long_name, d->d_name, sizeof theDta.long_name);
+    theDta.long_name[sizeof theDta.long_name - 1] = 0;
 
     search.position += d->d_reclen;
     if (search.position >= static_cast<unsigned>(search.fill)) {
@@ -60,11 +61,11 @@ int step()
 
 extern "C" {
 
-unsigned char *KelGetDTA(void) { return theDta; }
+KelDTA *KelGetDTA(void) { return &theDta; }
 
 // The two arguments are not examined: every entry of the current directory
 // is delivered, "." and ".." included, in the kernel's order.
-int KelFindFirst(long, long)
+int KelFindFirst(unsigned long, unsigned long)
 {
     endSearch();  // an earlier search that did not reach its end
     int fd = __open(".", O_RDONLY, 0);

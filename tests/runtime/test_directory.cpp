@@ -1,15 +1,15 @@
 // The directory search through the DTA and the directory operations.
 #include <string.h>
 #include "check.h"
-#include "services/directory.h"
+#include "services/services.h"
 #include "syscall.h"
 
 namespace {
 
-const char *shortName() { return reinterpret_cast<const char *>(KelGetDTA() + dta::shortName); }
-const char *longName() { return reinterpret_cast<const char *>(KelGetDTA() + dta::longName); }
+const char *shortName() { return KelGetDTA()->short_name; }
+const char *longName() { return KelGetDTA()->long_name; }
 
-bool zeroFrom(const unsigned char *field, unsigned from, unsigned size)
+bool zeroFrom(const char *field, unsigned from, unsigned size)
 {
     for (unsigned i = from; i < size; i++)
         if (field[i])
@@ -42,10 +42,10 @@ int listing(const char *const *names, int count, int *seen)
 void testBeforeAnySearch()
 {
     // No search open: 1 without reading standard input or touching the DTA.
-    KelGetDTA()[dta::longName] = 'q';
+    KelGetDTA()->long_name[0] = 'q';
     CHECK_EQ(KelFindNext(), 1);
-    CHECK_EQ(KelGetDTA()[dta::longName], 'q');
-    KelGetDTA()[dta::longName] = 0;
+    CHECK_EQ(KelGetDTA()->long_name[0], 'q');
+    KelGetDTA()->long_name[0] = 0;
 }
 
 void testEmptyDirectory()
@@ -77,10 +77,10 @@ void testNameFields()
             found++;
             size_t n = strlen(name);
             CHECK(!strcmp(longName(), name));
-            CHECK(zeroFrom(KelGetDTA() + dta::longName, n, dta::longNameSize));
+            CHECK(zeroFrom(longName(), n, sizeof KelGetDTA()->long_name));
             CHECK(!strncmp(shortName(), name, 12));
             CHECK_EQ(strlen(shortName()), n < 12 ? n : 12);
-            CHECK(zeroFrom(KelGetDTA() + dta::shortName, n < 12 ? n : 12, dta::shortNameSize));
+            CHECK(zeroFrom(shortName(), n < 12 ? n : 12, sizeof KelGetDTA()->short_name));
         }
         CHECK_EQ(found, 1);
         __remove(name);
@@ -152,9 +152,9 @@ void testRemovedDirectory()
     CHECK_EQ(KelMakeDir("gone"), 0);
     CHECK_EQ(KelChangeDir("gone"), 0);
     CHECK_EQ(KelRemoveDir("../gone"), 0);
-    KelGetDTA()[dta::longName] = 'z';
+    KelGetDTA()->long_name[0] = 'z';
     CHECK_EQ(KelFindFirst(0, 0), 1);
-    CHECK_EQ(KelGetDTA()[dta::longName], 'z');
+    CHECK_EQ(KelGetDTA()->long_name[0], 'z');
     CHECK_EQ(KelFindNext(), 1);
 }
 

@@ -1,0 +1,63 @@
+// Slot 0: runs the guest's own main function, stored through slot 5, one
+// nesting level deeper, with the command buffer split into arguments.
+#include <string.h>
+#include "services/host.h"
+#include "startup.h"
+
+namespace {
+
+constexpr int maxArguments = 50;  // the program name and 49 parameters
+char *argumentVector[maxArguments + 1];
+
+char *skipBlanks(char *p)
+{
+    while (*p == ' ')
+        p++;
+    return p;
+}
+
+}  // namespace
+
+// Splits the command buffer in place: blanks separate arguments (a tab is
+// an ordinary character); a parameter that begins with a double quote runs
+// to the next one, blanks included.
+int getmainargs(int *argc, char ***argv)
+{
+    char *text = services::commandBuffer;
+    argumentVector[0] = text;
+    char *rest = strchr(text, ' ');
+    if (rest)
+        *rest++ = 0;
+    else
+        rest = text + strlen(text);
+    rest = skipBlanks(rest);
+
+    int i = 1;
+    while (*rest) {
+        char delimiter = ' ';
+        if (*rest == '"') {
+            delimiter = '"';
+            rest++;
+        }
+        argumentVector[i++] = rest;
+        char *end = strchr(rest, delimiter);
+        if (!end)
+            break;
+        *end = 0;
+        rest = skipBlanks(end + 1);
+        if (i == maxArguments)
+            break;
+    }
+    argumentVector[i] = nullptr;
+    *argc = i;
+    *argv = argumentVector;
+    return 0;
+}
+
+int their_start(void *)
+{
+    int argc;
+    char **argv;
+    getmainargs(&argc, &argv);
+    return __start(argc, argv);
+}

@@ -1,0 +1,31 @@
+// HostServices, built before the process runs from the one slot list. Every
+// function slot holds the run-time library's function; main fills the
+// number, the __genmain address and the three streams at start.
+#include <assert.h>
+#include <ctype.h>
+#include <errno.h>
+#include <locale.h>
+#include <stdlib.h>
+#include <string.h>
+#include "services/host.h"
+
+namespace services {
+
+char commandBuffer[commandBufferSize];
+
+namespace {
+// What each kind of slot holds before main runs.
+constexpr char *initial_command_buffer = commandBuffer;
+constexpr decltype(HostServices::genmain) initial_genmain = nullptr;
+}
+
+#define TOSK_SLOT(index, name, kind, type) TOSK_INITIAL_##kind(name),
+#define TOSK_INITIAL_FUNC(name) ::name
+#define TOSK_INITIAL_NUMBER(name) 0
+#define TOSK_INITIAL_DATA(name) initial_##name
+#define TOSK_INITIAL_STREAM(name) nullptr
+#define TOSK_INITIAL_NONE(name) nullptr
+constinit HostServices table = {TOSK_SLOTS};
+#undef TOSK_SLOT
+
+}  // namespace services
