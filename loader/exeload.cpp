@@ -4,6 +4,7 @@
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
+#include "aout.h"
 #include "area.h"
 #include "exeload.h"
 #include "syscall.h"
@@ -25,28 +26,10 @@ const char msgPartialRecord[] = "A.OUT relocation table has a partial record\n";
 const char msgTextRelocOutside[] = "A.OUT text relocation outside the program image\n";
 const char msgDataRelocOutside[] = "A.OUT data relocation outside the program image\n";
 
-enum Magic : uint16_t { OMAGIC = 0407, NMAGIC = 0410, ZMAGIC = 0413, QMAGIC = 0314 };
-
-constexpr uint32_t headerSize = 32;
-constexpr uint32_t recordSize = 8;
-// Byte 7 of a record: not pc-relative, 32-bit length, not external, no flags.
-constexpr uint8_t relocateWord = 4;
+constexpr uint32_t headerSize = sizeof(aout::Header);
+constexpr uint32_t recordSize = sizeof(aout::Reloc);
 
 enum Reader { loaded = 0, notAout = 1, failed = 2 };
-
-uint32_t le32(const unsigned char *p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-
-struct Header {
-    uint16_t magic;
-    uint32_t text, data, bss, symbols, entry, textRelocs, dataRelocs;
-};
-
-Header decode(const unsigned char *h)
-{
-    return {static_cast<uint16_t>(h[0] | h[1] << 8),
-            le32(h + 4), le32(h + 8), le32(h + 12), le32(h + 16),
-            le32(h + 20), le32(h + 24), le32(h + 28)};
-}
 
 // Reads one relocation table of `size` bytes and adds the load address to
 // every word it names, `base` bytes into the image of `imageSize` bytes.
@@ -67,9 +50,11 @@ Reader relocate(FILE *f, unsigned char *area, uint32_t base, uint32_t size, uint
     }
     uint32_t loadAddress = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(area));
     for (uint32_t r = 0; r < size; r += recordSize) {
-        if (table[r + 7] != relocateWord)
+        aout::Reloc record;
+        memcpy(&record, table + r, recordSize);
+        if (record.info >> aout::relocKindShift != aout::relocWord)
             continue;
-        uint64_t at = uint64_t(base) + le32(table + r);
+        uint64_t at = uint64_t(base) + record.address;
         if (at + 4 > imageSize) {
             printf(msgOutside);
             free(table);
@@ -84,7 +69,7 @@ Reader relocate(FILE *f, unsigned char *area, uint32_t base, uint32_t size, uint
     return loaded;
 }
 
-Reader load(GuestEntry *entry, FILE *f, unsigned char *area, const Header &h)
+Reader load(GuestEntry *entry, FILE *f, unsigned char *area, const aout::Header &h)
 {
     if (h.text != 0 && fread(area, h.text, 1, f) != 1) {
         printf(msgText);
@@ -97,8 +82,8 @@ Reader load(GuestEntry *entry, FILE *f, unsigned char *area, const Header &h)
     memset(area + h.text + h.data, 0, h.bss);
 
     uint64_t imageSize = uint64_t(h.text) + h.data + h.bss;
-    if (relocate(f, area, 0, h.textRelocs, imageSize, msgTextRelocs, msgTextRelocOutside) != loaded ||
-        relocate(f, area, h.text, h.dataRelocs, imageSize, msgDataRelocs, msgDataRelocOutside) != loaded)
+    if (relocate(f, area, 0, h.trsize, imageSize, msgTextRelocs, msgTextRelocOutside) != loaded ||
+        relocate(f, area, h.text, h.drsize, imageSize, msgDataRelocs, msgDataRelocOutside) != loaded)
         return failed;
 
     // The area's memory may have held another program's code a moment ago.
@@ -111,15 +96,15 @@ Reader load(GuestEntry *entry, FILE *f, unsigned char *area, const Header &h)
 
 int exeloadLoadAout(GuestEntry *entry, FILE *f, void **areaVar)
 {
-    unsigned char raw[headerSize];
-    if (fseek(f, 0, SEEK_SET) != 0 || fread(raw, headerSize, 1, f) != 1)
+    // Both targets are little-endian, as the file is.
+    aout::Header h;
+    if (fseek(f, 0, SEEK_SET) != 0 || fread(&h, headerSize, 1, f) != 1)
         return notAout;
-    Header h = decode(raw);
-    switch (h.magic) {
-    case ZMAGIC: printf(msgZmagic); return failed;
-    case NMAGIC: printf(msgNmagic); return failed;
-    case QMAGIC: printf(msgQmagic); return failed;
-    case OMAGIC: break;
+    switch (static_cast<uint16_t>(h.info)) {
+    case aout::zmagic: printf(msgZmagic); return failed;
+    case aout::nmagic: printf(msgNmagic); return failed;
+    case aout::qmagic: printf(msgQmagic); return failed;
+    case aout::omagic: break;
     default: return notAout;
     }
 
@@ -129,7 +114,7 @@ int exeloadLoadAout(GuestEntry *entry, FILE *f, void **areaVar)
         printf(msgTooLarge);
         return failed;
     }
-    if (h.textRelocs % recordSize != 0 || h.dataRelocs % recordSize != 0) {
+    if (h.trsize % recordSize != 0 || h.drsize % recordSize != 0) {
         printf(msgPartialRecord);
         return failed;
     }
