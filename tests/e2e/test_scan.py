@@ -4,7 +4,9 @@ build/<arch>/tests/scan_driver.
 
 Oracles: Python's float(), which rounds correctly, for decimal strtod; the
 build machine's glibc (scan_oracle.c, compiled here with the host compiler)
-for everything, with two adjustments for this library's documented choices:
+for everything; and an exact model with fractions where glibc's hex strtof
+is known to lose bits (subnormal floats). Adjusted for this library's
+documented choices:
 
 - ILP32: long is 32 bits here, 64 on the build machine, so strtol and
   strtoul are derived from the text that strtoull consumed, and sscanf cases
@@ -12,7 +14,7 @@ for everything, with two adjustments for this library's documented choices:
 - sscanf returns EOF only when the input ends before the first conversion,
   counting suppressed ones as C says; glibc returns EOF whenever nothing was
   assigned yet.
-  Cases where C and glibc differ otherwise (a field that is only the start of
+- Cases where C and glibc differ otherwise (a field that is only the start of
   a number, such as "1e+" or "0x", or a short %c at the end of input) are not
   generated here; tests/runtime/test_scan.cpp covers them.
 
@@ -33,7 +35,7 @@ from fractions import Fraction
 import target
 
 SEED = int(os.environ.get("TOSK_SCAN_SEED", random.randrange(1 << 32)))
-CASES = int(os.environ.get("TOSK_SCAN_CASES", "2500"))
+CASES = int(os.environ.get("TOSK_SCAN_CASES", "3000"))
 DRIVER = target.test_program("scan_driver")
 HERE = os.path.dirname(os.path.abspath(__file__))
 X87 = target.ARCH == "i386"  # long double is x87 extended on i386, double on ARM
@@ -327,16 +329,12 @@ class TestFloats(unittest.TestCase):
             self.skipTest("no host C compiler for the glibc oracle")
         expected = theirs(["D " + enc(t) for t in self.texts])
         bad = []
-        fixed = 0
         for t, got, want in zip(self.texts, self.results, expected):
             w = want.split()
             if not X87:
                 w[6:9] = w[0:3]  # strtold is strtod on ARM
             g = got.split()
-            if g != w and self.glibc_wrong(t, g, w):
-                fixed += 1
-                continue
-            if g != w:
+            if g != w and not self.glibc_wrong(t, g, w):
                 bad.append(f"{t[:80]!r}:\n    got  {got}\n    want {' '.join(w)}")
         self.assertFalse(bad, f"seed {SEED}: {len(bad)} mismatches (strtod, strtof, strtold "
                               f"as bits end errno; atof)\n" + "\n".join(bad[:SHOW]))
@@ -399,15 +397,15 @@ def c_value(text, end, base):
     return -int(s, base) if negative else int(s, base)
 
 
-def narrow(v, signed, erange):
+def narrow(v, signed):
     """strtol or strtoul (32-bit long) of the exact value v."""
     if signed:
-        if v > 2**31 - 1 or erange and v > 0:
+        if v > 2**31 - 1:
             return 2**31 - 1, ERANGE
-        if v < -2**31 or erange:
+        if v < -2**31:
             return -2**31, ERANGE
         return v, 0
-    if abs(v) > 2**32 - 1 or erange:
+    if abs(v) > 2**32 - 1:
         return 2**32 - 1, ERANGE
     return v % 2**32, 0
 
@@ -425,9 +423,8 @@ class TestIntegers(unittest.TestCase):
             valid = base == 0 or 2 <= base <= 36
             end = ullend if valid else 0  # here a bad base leaves *end = the text
             v = c_value(t, end, base) if valid else 0
-            # strtoull's ERANGE means the magnitude is beyond 64 bits; v is exact anyway.
-            lv, lerr = narrow(v, True, False)
-            uv, uerr = narrow(v, False, False)
+            lv, lerr = narrow(v, True)
+            uv, uerr = narrow(v, False)
             if not valid:
                 lerr = uerr = EINVAL
             exp = [lv, end, lerr, uv, end, uerr, ll, end, llerr, ull, end, ullerr]
