@@ -543,10 +543,15 @@ def text_directive(r):
     body = "]" if r.random() < 0.2 else ""
     members.update(body)
     for _ in range(r.randint(1, 4)):
-        if r.random() < 0.5:
+        c = r.random()
+        if c < 0.4:
             a, b = sorted(r.sample(pool, 2))
             body += a + "-" + b
             members.update(chr(c) for c in range(ord(a), ord(b) + 1))
+        elif c < 0.5:
+            a, b = sorted(r.sample(pool, 2))
+            body += b + "-" + a  # reversed: three members
+            members.update([a, "-", b])
         else:
             c = r.choice(pool)
             body += c
