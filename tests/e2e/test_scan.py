@@ -45,19 +45,25 @@ if hasattr(sys, "set_int_max_str_digits"):
     sys.set_int_max_str_digits(0)  # halfway points of x87 subnormals have 11,000 digits
 
 oracle = None
+workdir = None
 
 
 def setUpModule():
-    global oracle
+    global oracle, workdir
     print(f"\ntest_scan: seed {SEED} (TOSK_SCAN_SEED), {CASES} cases per kind", file=sys.stderr)
     cc = shutil.which("cc") or shutil.which("gcc")
     if cc:
-        tmp = tempfile.mkdtemp(prefix="tosk-scan-")
-        exe = os.path.join(tmp, "scan_oracle")
+        workdir = tempfile.mkdtemp(prefix="tosk-scan-")
+        exe = os.path.join(workdir, "scan_oracle")
         built = subprocess.run([cc, "-O1", "-w", "-o", exe, os.path.join(HERE, "scan_oracle.c")],
                                capture_output=True)
         if built.returncode == 0:
             oracle = exe
+
+
+def tearDownModule():
+    if workdir:
+        shutil.rmtree(workdir, ignore_errors=True)
 
 
 def enc(s):
