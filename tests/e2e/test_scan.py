@@ -4,7 +4,9 @@ build/<arch>/tests/scan_driver.
 
 Oracles: Python's float(), which rounds correctly, for decimal strtod; the
 build machine's glibc (scan_oracle.c, compiled here with the host compiler)
-for everything, with two adjustments for this library's documented choices:
+for everything; and an exact model with fractions where glibc's hex strtof
+is known to lose bits (subnormal floats). Adjusted for this library's
+documented choices:
 
 - ILP32: long is 32 bits here, 64 on the build machine, so strtol and
   strtoul are derived from the text that strtoull consumed, and sscanf cases
@@ -12,7 +14,7 @@ for everything, with two adjustments for this library's documented choices:
 - sscanf returns EOF only when the input ends before the first conversion,
   counting suppressed ones as C says; glibc returns EOF whenever nothing was
   assigned yet.
-  Cases where C and glibc differ otherwise (a field that is only the start of
+- Cases where C and glibc differ otherwise (a field that is only the start of
   a number, such as "1e+" or "0x", or a short %c at the end of input) are not
   generated here; tests/runtime/test_scan.cpp covers them.
 
@@ -33,7 +35,7 @@ from fractions import Fraction
 import target
 
 SEED = int(os.environ.get("TOSK_SCAN_SEED", random.randrange(1 << 32)))
-CASES = int(os.environ.get("TOSK_SCAN_CASES", "2500"))
+CASES = int(os.environ.get("TOSK_SCAN_CASES", "3000"))
 DRIVER = target.test_program("scan_driver")
 HERE = os.path.dirname(os.path.abspath(__file__))
 X87 = target.ARCH == "i386"  # long double is x87 extended on i386, double on ARM
@@ -43,19 +45,25 @@ if hasattr(sys, "set_int_max_str_digits"):
     sys.set_int_max_str_digits(0)  # halfway points of x87 subnormals have 11,000 digits
 
 oracle = None
+workdir = None
 
 
 def setUpModule():
-    global oracle
+    global oracle, workdir
     print(f"\ntest_scan: seed {SEED} (TOSK_SCAN_SEED), {CASES} cases per kind", file=sys.stderr)
     cc = shutil.which("cc") or shutil.which("gcc")
     if cc:
-        tmp = tempfile.mkdtemp(prefix="tosk-scan-")
-        exe = os.path.join(tmp, "scan_oracle")
+        workdir = tempfile.mkdtemp(prefix="tosk-scan-")
+        exe = os.path.join(workdir, "scan_oracle")
         built = subprocess.run([cc, "-O1", "-w", "-o", exe, os.path.join(HERE, "scan_oracle.c")],
                                capture_output=True)
         if built.returncode == 0:
             oracle = exe
+
+
+def tearDownModule():
+    if workdir:
+        shutil.rmtree(workdir, ignore_errors=True)
 
 
 def enc(s):
@@ -327,16 +335,12 @@ class TestFloats(unittest.TestCase):
             self.skipTest("no host C compiler for the glibc oracle")
         expected = theirs(["D " + enc(t) for t in self.texts])
         bad = []
-        fixed = 0
         for t, got, want in zip(self.texts, self.results, expected):
             w = want.split()
             if not X87:
                 w[6:9] = w[0:3]  # strtold is strtod on ARM
             g = got.split()
-            if g != w and self.glibc_wrong(t, g, w):
-                fixed += 1
-                continue
-            if g != w:
+            if g != w and not self.glibc_wrong(t, g, w):
                 bad.append(f"{t[:80]!r}:\n    got  {got}\n    want {' '.join(w)}")
         self.assertFalse(bad, f"seed {SEED}: {len(bad)} mismatches (strtod, strtof, strtold "
                               f"as bits end errno; atof)\n" + "\n".join(bad[:SHOW]))
@@ -399,15 +403,15 @@ def c_value(text, end, base):
     return -int(s, base) if negative else int(s, base)
 
 
-def narrow(v, signed, erange):
+def narrow(v, signed):
     """strtol or strtoul (32-bit long) of the exact value v."""
     if signed:
-        if v > 2**31 - 1 or erange and v > 0:
+        if v > 2**31 - 1:
             return 2**31 - 1, ERANGE
-        if v < -2**31 or erange:
+        if v < -2**31:
             return -2**31, ERANGE
         return v, 0
-    if abs(v) > 2**32 - 1 or erange:
+    if abs(v) > 2**32 - 1:
         return 2**32 - 1, ERANGE
     return v % 2**32, 0
 
@@ -425,9 +429,8 @@ class TestIntegers(unittest.TestCase):
             valid = base == 0 or 2 <= base <= 36
             end = ullend if valid else 0  # here a bad base leaves *end = the text
             v = c_value(t, end, base) if valid else 0
-            # strtoull's ERANGE means the magnitude is beyond 64 bits; v is exact anyway.
-            lv, lerr = narrow(v, True, False)
-            uv, uerr = narrow(v, False, False)
+            lv, lerr = narrow(v, True)
+            uv, uerr = narrow(v, False)
             if not valid:
                 lerr = uerr = EINVAL
             exp = [lv, end, lerr, uv, end, uerr, ll, end, llerr, ull, end, ullerr]
@@ -546,10 +549,15 @@ def text_directive(r):
     body = "]" if r.random() < 0.2 else ""
     members.update(body)
     for _ in range(r.randint(1, 4)):
-        if r.random() < 0.5:
+        c = r.random()
+        if c < 0.4:
             a, b = sorted(r.sample(pool, 2))
             body += a + "-" + b
             members.update(chr(c) for c in range(ord(a), ord(b) + 1))
+        elif c < 0.5:
+            a, b = sorted(r.sample(pool, 2))
+            body += b + "-" + a  # reversed: three members
+            members.update([a, "-", b])
         else:
             c = r.choice(pool)
             body += c
