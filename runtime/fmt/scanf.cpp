@@ -102,7 +102,7 @@ int formatted(Input &in, const char *format, va_list args)
     bool converted = false;  // a conversion has completed: end of input no longer means EOF
     for (const unsigned char *f = reinterpret_cast<const unsigned char *>(format); *f; f++) {
         in.width = unlimited;
-        if (isSpace(*f)) {
+        if (isspace(*f)) {
             skipSpace(in);
             continue;
         }
@@ -165,7 +165,7 @@ int formatted(Input &in, const char *format, va_list args)
                 in.width = width ? width : 1;
             unsigned long taken = 0;
             for (int c; (c = peek(in)) >= 0; taken++) {
-                if (conv == 's' ? isSpace(c) : conv == '[' && !set.has(c))
+                if (conv == 's' ? isspace(c) : conv == '[' && !set.has(c))
                     break;
                 if (out)
                     *out++ = static_cast<char>(c);

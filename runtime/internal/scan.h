@@ -8,6 +8,7 @@
 #ifndef _TOSK_SCAN_H
 #define _TOSK_SCAN_H
 
+#include <ctype.h>
 #include <float.h>
 #include <stdarg.h>
 #include <stdint.h>
@@ -56,12 +57,9 @@ inline Input fromString(const char *s)
     return {p, p, refillString, 0, unlimited};
 }
 
-// The C locale's white space.
-inline bool isSpace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 inline void skipSpace(Input &in)
 {
-    while (isSpace(peek(in)))
+    while (isspace(peek(in)))
         skip(in);
 }
 

@@ -12,28 +12,17 @@
 
 namespace {
 
-bool same(const char *a, const char *b)
-{
-    while (*a && *a == *b)
-        a++, b++;
-    return *a == *b;
-}
+bool equal(const char *a, const char *b) { return strcmp(a, b) == 0; }
+
 
 // Appends n copies of c, or the text s, at p; returns the new end.
-char *append(char *p, const char *s)
-{
-    while (*s)
-        *p++ = *s++;
-    *p = 0;
-    return p;
-}
+char *append(char *p, const char *s) { return p + strlen(strcpy(p, s)); }
 
 char *append(char *p, int n, char c)
 {
-    while (n--)
-        *p++ = c;
-    *p = 0;
-    return p;
+    memset(p, c, n);
+    p[n] = 0;
+    return p + n;
 }
 
 template <typename T> unsigned long long bitsOf(T v)
@@ -85,7 +74,7 @@ void testIntegers()
         errno = 0;
         long v = strtol(c.text, &end, c.base);
         if (!CHECK_EQ(v, c.value) | !CHECK_EQ(end - c.text, c.end) | !CHECK_EQ(errno, c.error))
-            check::out(c.text), check::out(" <- strtol\n");
+            printf("    %s <- strtol\n", c.text);
     }
 
     char *end;
@@ -191,7 +180,7 @@ void testFloats()
         errno = 0;
         double v = strtod(c.text, &end);
         if (!CHECK_EQ(bitsOf(v), c.bits) | !CHECK_EQ(end - c.text, c.end) | !CHECK_EQ(errno, c.error))
-            check::out(c.text), check::out(" <- strtod\n");
+            printf("    %s <- strtod\n", c.text);
     }
     CHECK_EQ(bitsOf(atof("  3.25xyz")), bitsOf(3.25));
 
@@ -247,7 +236,7 @@ void testReturns()
     };
     for (const Scan &c : cases)
         if (!CHECK_EQ(sscanf(c.input, c.format, &a, &b), c.result))
-            check::out(c.format), check::out(" <- format\n");
+            printf("    %s <- format\n", c.format);
 
     CHECK_EQ(sscanf("", "%n", &n), 0);
     CHECK_EQ(n, 0);
@@ -279,7 +268,7 @@ void testIncompleteFields()
     };
     for (const Scan &c : cases)
         if (!CHECK_EQ(sscanf(c.input, c.format, &d, s), c.result))
-            check::out(c.input), check::out(" <- input\n");
+            printf("    %s <- input\n", c.input);
     CHECK_EQ(sscanf("abc", "%5c%n", s, &n), 0);
     CHECK_EQ(n, -1);
 
@@ -288,9 +277,9 @@ void testIncompleteFields()
     CHECK_EQ(sscanf("nan(12)x", "%lf%n", &d, &n), 1);
     CHECK(n == 7 && bitsOf(d) == 0x7ff800000000000cull);
     CHECK_EQ(sscanf("infinity", "%3lf%s", &d, s), 2);
-    CHECK(d == __builtin_inf() && same(s, "inity"));
+    CHECK(d == __builtin_inf() && equal(s, "inity"));
     CHECK_EQ(sscanf("0x10", "%1lf%s", &d, s), 2);
-    CHECK(d == 0 && same(s, "x10"));
+    CHECK(d == 0 && equal(s, "x10"));
 }
 
 void testWidthsAndTypes()
@@ -300,13 +289,13 @@ void testWidthsAndTypes()
     CHECK_EQ(sscanf("12345", "%3d%d", &a, &b), 2);
     CHECK(a == 123 && b == 45);
     CHECK_EQ(sscanf("0x1f", "%1x%s", &a, s), 2);
-    CHECK(a == 0 && same(s, "x1f"));
+    CHECK(a == 0 && equal(s, "x1f"));
     CHECK_EQ(sscanf("  -0x1F", "%5i", &a), 1);
     CHECK_EQ(a, -31);
     CHECK_EQ(sscanf("017 017 0x17 17", "%i %i %i %o", &a, &b, &a, &b), 4);
     CHECK(a == 23 && b == 15);
     CHECK_EQ(sscanf("abcdef", "%3s%s", s, t), 2);
-    CHECK(same(s, "abc") && same(t, "def"));
+    CHECK(equal(s, "abc") && equal(t, "def"));
     const char *zeroWidth = "%0d";  // not checked by the compiler
     CHECK_EQ(sscanf("123", zeroWidth, &a), 1);  // width 0 is no width, as in glibc
     CHECK_EQ(a, 123);
@@ -375,13 +364,13 @@ void testScansets()
     };
     for (const Case &c : cases) {
         char s[16] = "";
-        if (!CHECK_EQ(sscanf(c.input, c.format, s), c.result) | !CHECK(same(s, c.text)))
-            check::out(c.format), check::out(" <- format\n");
+        if (!CHECK_EQ(sscanf(c.input, c.format, s), c.result) | !CHECK(equal(s, c.text)))
+            printf("    %s <- format\n", c.format);
     }
     char s[16], t[16];
     int n = 0;
     CHECK_EQ(sscanf("key=value;rest", "%*[^=]=%[^;]%n;%s", s, &n, t), 2);
-    CHECK(same(s, "value") && n == 9 && same(t, "rest"));
+    CHECK(equal(s, "value") && n == 9 && equal(t, "rest"));
 }
 
 }  // namespace
