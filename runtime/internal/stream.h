@@ -48,6 +48,10 @@ bool sync(FILE *f);
 // True for the three static records of the standard streams.
 bool isStandard(const FILE *f);
 
+// Console line input, what fgets does on standard input: one line read
+// character by character, echoed to standard output, with erasing.
+char *lineInput(char *s, int n);
+
 }  // namespace stream
 
 struct __tosk_stream {

@@ -1,9 +1,13 @@
 #include "stream.h"
 
-// Reads a line of at most n - 1 characters, newline included. A read error
-// during the call gives a null pointer, as does end of file before any character.
+// Standard input, chosen by identity, gets console line input. Any other
+// stream reads a line of at most n - 1 characters, newline included; a read
+// error during the call gives a null pointer, as does end of file before any
+// character.
 extern "C" char *fgets(char *s, int n, FILE *f)
 {
+    if (f == stdin)
+        return stream::lineInput(s, n);
     if (n <= 0)
         return nullptr;
     unsigned before = f->flags;

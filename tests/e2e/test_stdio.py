@@ -113,9 +113,12 @@ class TextInput(unittest.TestCase):
         time.sleep(0.2)  # the driver reads the CR alone
         s.proc.stdin.write(b"\ncd\r\r\nx\r")
         out, err, code = s.finish()
-        # A lone CR stays a CR, at the end of input as well.
+        # A lone CR stays a CR, at the end of input as well. Standard output
+        # carries line input's echo of what was delivered; the lines go to
+        # standard error, the last one with the newline that line input adds
+        # at the end of input.
         self.assertEqual(out, b"ab\ncd\r\nx\r")
-        self.assertEqual((err, code), (b"", 0))
+        self.assertEqual((err, code), (b"ab\ncd\r\nx\r\n", 0))
 
 
 if __name__ == "__main__":

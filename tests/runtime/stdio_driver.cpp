@@ -3,8 +3,9 @@
 //   o<text>  fputs to standard output        e<text>  fputs to standard error
 //   r<n>     fwrite n bytes 'x' to standard output
 //   fo fe fa fflush standard output, standard error, all streams
-//   n        standard output unbuffered       g        fgets a line of standard input,
-//                                                      fputs it to standard output
+//   n        standard output unbuffered       g        fgets a line of standard input
+//                                                      (echoed to standard output),
+//                                                      fputs it to standard error
 //   p        pause: one byte to the sync descriptor, then wait for one byte on descriptor 0
 //   x<n>     exit(n)
 #include <stdio.h>
@@ -39,7 +40,7 @@ void step(const char *a)
     case 'g': {
         char line[100];
         if (fgets(line, sizeof line, stdin))
-            fputs(line, stdout);
+            fputs(line, stderr);
         break;
     }
     case 'p': {

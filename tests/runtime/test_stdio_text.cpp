@@ -99,27 +99,28 @@ void testEveryBuffering()
 
 // A CR LF pair split across two separate reads of a pipe: the CR arrives
 // with the first write, its LF only with the second, after the CR was reached.
+// The stream is a copy of standard input's record on the pipe: a text stream
+// of its own, which fgets reads without line input's echo.
 void testPipeSplit()
 {
     int fds[2];
     if (!CHECK(files::pipe(fds)))
         return;
-    FILE saved = *stdin;
-    stdin->fd = fds[0];
+    FILE in = *stdin;
+    in.fd = fds[0];
     __write(fds[1], "ab\r", 3);
-    CHECK_EQ(fgetc(stdin), 'a');
-    CHECK_EQ(fgetc(stdin), 'b');
-    CHECK_EQ(stdin->rend - stdin->rpos, 1u);  // the CR waits for what follows it
+    CHECK_EQ(fgetc(&in), 'a');
+    CHECK_EQ(fgetc(&in), 'b');
+    CHECK_EQ(in.rend - in.rpos, 1u);  // the CR waits for what follows it
     __write(fds[1], "\ncd\r", 4);
     char line[16];
-    CHECK(fgets(line, sizeof line, stdin) == line && files::equal(line, "\n"));
+    CHECK(fgets(line, sizeof line, &in) == line && files::equal(line, "\n"));
     // A lone CR at the end of input stays a CR.
     __close(fds[1]);
-    CHECK(fgets(line, sizeof line, stdin) == line && files::equal(line, "cd\r"));
-    CHECK(feof(stdin));
-    CHECK(fgets(line, sizeof line, stdin) == nullptr);
+    CHECK(fgets(line, sizeof line, &in) == line && files::equal(line, "cd\r"));
+    CHECK(feof(&in));
+    CHECK(fgets(line, sizeof line, &in) == nullptr);
     __close(fds[0]);
-    *stdin = saved;
 }
 
 // Transfers at least as large as the buffer go straight between the caller's
