@@ -53,19 +53,17 @@ bool nanPayload(Input &in, uint64_t &payload)
     return true;
 }
 
-// After "0x": hex digits with an optional point, then a binary exponent.
-// Without a digit the number is the 0 before the x.
-Binary hex(Input &in, const Format &f, bool negative, unsigned long &end)
+// Digits of `base` with at most one point among them, each handed to
+// take(digit, inFraction). Returns whether a digit came (or `found` already
+// held); `end` follows the last character that belongs to the number.
+template <typename Take>
+bool mantissa(Input &in, int base, bool found, unsigned long &end, Take take)
 {
-    Bits bits{f.bits, 0, 0, false, false};
-    long long fractionDigits = 0;
-    bool fraction = false, found = false;
-    for (;;) {
+    bool fraction = false;
+    for (;; skip(in)) {
         int c = peek(in), d = digitValue(c);
-        if (d < 16) {
-            for (int i = 3; i >= 0; i--)
-                bits.push(d >> i & 1);
-            fractionDigits += fraction;
+        if (d < base) {
+            take(d, fraction);
             found = true;
             end = in.count + 1;
         } else if (c == '.' && !fraction) {
@@ -73,10 +71,22 @@ Binary hex(Input &in, const Format &f, bool negative, unsigned long &end)
             if (found)
                 end = in.count + 1;
         } else {
-            break;
+            return found;
         }
-        skip(in);
     }
+}
+
+// After "0x": hex digits with an optional point, then a binary exponent.
+// Without a digit the number is the 0 before the x.
+Binary hex(Input &in, const Format &f, bool negative, unsigned long &end)
+{
+    Bits bits{f.bits, 0, 0, false, false};
+    long long fractionDigits = 0;
+    bool found = mantissa(in, 16, false, end, [&](int d, bool fraction) {
+        for (int i = 3; i >= 0; i--)
+            bits.push(d >> i & 1);
+        fractionDigits += fraction;
+    });
     if (!found)
         return {0, 0, negative};
     long long e2 = exponent(in, 'p', end) + bits.count - 1 - 4 * fractionDigits;
@@ -131,21 +141,7 @@ bool floating(Input &in, const Format &f, Binary &b, unsigned long &end)
         }
     }
     Decimal decimal(f);
-    bool fraction = false;
-    for (;; skip(in)) {
-        c = peek(in);
-        if (c >= '0' && c <= '9') {
-            decimal.digit(c - '0', fraction);
-            found = true;
-            end = in.count + 1;
-        } else if (c == '.' && !fraction) {
-            fraction = true;
-            if (found)
-                end = in.count + 1;
-        } else {
-            break;
-        }
-    }
+    found = mantissa(in, 10, found, end, [&](int d, bool fraction) { decimal.digit(d, fraction); });
     if (!found)
         return false;
     Bits bits{f.bits, 0, 0, false, false};
