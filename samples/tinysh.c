@@ -250,6 +250,7 @@ static void help(void)
            "rd DIR         remove an empty directory\n"
            "type FILE      print a file\n"
            "echo TEXT      print the text\n"
+           "help           show these commands\n"
            "exit [STATUS]  leave tinysh\n"
            "PROGRAM ARGS   load and run an a.out program\n");
 }
