@@ -245,7 +245,7 @@ class Tinysh(Scratch):
 
         until("tinysh> ")
         os.write(master, b"echo typed\n")
-        until("typed\n")
+        until("typed\ntinysh> ")  # the output, not the echo of the line
         os.write(master, b"hello.exe on a terminal\n")
         until("argument 3: terminal\n[hello.exe returned 4]\n")
         os.write(master, b"exit 3\n")
