@@ -14,6 +14,7 @@
  *
  * Console lines come from fgets on standard input, which echoes and erases
  * (backspace, delete) itself: the host keeps the terminal raw. */
+#include <errno.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -30,17 +31,15 @@
 
 static const char prompt[] = "tinysh> ";
 
-/* ---- messages for the directory services' results ---- */
-
 /* The directory services return 0 or a negated Linux error number. */
 static const char *reason(int result)
 {
     switch (-result) {
-    case 2: return "no such file or directory";
-    case 13: return "permission denied";
-    case 17: return "it exists already";
-    case 20: return "not a directory";
-    case 39: return "the directory is not empty";
+    case ENOENT: return "no such file or directory";
+    case EACCES: return "permission denied";
+    case EEXIST: return "it exists already";
+    case ENOTDIR: return "not a directory";
+    case ENOTEMPTY: return "the directory is not empty";
     default: return "refused";
     }
 }
