@@ -1,6 +1,7 @@
-# tosk: make run | make check | make clean
+# tosk: make run | make check | make install [PREFIX=...] | make uninstall | make clean
 ARCHES := arm i386
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
 all: build
 
@@ -19,7 +20,18 @@ run: build
 check: build
 	@python3 tests/run.py
 
+# Both targets, tosk-cc with the guest SDK, the tools and the manual page.
+install: build
+	@sh mk/install.sh install "$(DESTDIR)$(PREFIX)"
+
+uninstall:
+	@sh mk/install.sh uninstall "$(DESTDIR)$(PREFIX)"
+
+# The guide's table of slots, made from services/slots.h.
+docs:
+	@python3 mk/slots-table.py
+
 clean:
 	rm -rf build
 
-.PHONY: all setup build run check clean
+.PHONY: all setup build run check install uninstall docs clean

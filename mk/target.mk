@@ -114,10 +114,14 @@ $(SDK)/libguest.a: $(SDK_OBJ) $(SDK)/obj/slotcheck.o
 
 GUEST_DEPS := sdk/tosk-cc sdk/guest.ld $(SDK)/crt0.o $(SDK)/libguest.a $(CONVERTER)
 
+# Each sample keeps its linked ELF beside the image, for a debugger. args
+# shows the entry without crt0.
+SAMPLE_FLAGS_args := -nostartfiles
+
 $(B)/samples/%.exe: samples/%.c $(GUEST_DEPS)
 	@mkdir -p $(@D)
 	@echo "  GUEST $(ARCH) $<"
-	@$(TOSKCC) $(GUEST_CFLAGS) $< -o $@
+	@$(TOSKCC) $(GUEST_CFLAGS) $(SAMPLE_FLAGS_$*) --keep-elf $< -o $@
 
 $(B)/guests/%.exe: tests/guests/%.c $(GUEST_DEPS)
 	@mkdir -p $(@D)

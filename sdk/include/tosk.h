@@ -3,7 +3,7 @@
 #ifndef TOSK_H
 #define TOSK_H
 
-#include "../../services/services.h"
+#include "services.h"  /* beside this file when installed */
 
 __BEGIN_DECLS
 /* The table that the guest library's functions call through. */

@@ -135,6 +135,19 @@ class ToskCC(unittest.TestCase):
         self.assertNotIn("main", syms)
         self.assertEqual(parse_aout(self.read("os.exe"))["entry"], syms["_start"] | CODE)
 
+    def test_keep_elf_writes_the_debuggers_file_beside_the_image(self):
+        shutil.copy(GUEST, self.dir)
+        os.mkdir(os.path.join(self.dir, "out"))
+        self.build("-g", "--keep-elf", "-o", "out/relocs.exe", "relocs.c")
+        image, elf = self.read("out/relocs.exe"), self.read("out/relocs.elf")
+        self.assertEqual((image[:2], elf[:4]), (b"\x07\x01", b"\x7fELF"))
+        syms = symbols(os.path.join(self.dir, "out", "relocs.elf"))
+        self.assertEqual(parse_aout(image)["entry"], syms["_start"] | CODE)
+        for bad in (["--elf"], ["-c"], ["-o", "x.elf"]):
+            p = self.toskcc("--keep-elf", *bad, "relocs.c")
+            self.assertEqual(p.returncode, 1, bad)
+            self.assertIn("--keep-elf goes with an a.out output", p.stderr)
+
     def test_default_target_is_arm(self):
         if ARCH != "arm":
             self.skipTest("checked once, in the arm run")

@@ -1,0 +1,103 @@
+#!/bin/sh
+# Installs what make built under a prefix, or removes it again:
+#     mk/install.sh install|uninstall DIR
+# DIR is $(DESTDIR)$(PREFIX). Nothing in the installed tree names DIR, so it
+# may be moved as a whole.
+#
+#   bin/tosk-arm, bin/tosk-i386  the host for each target: a link to the real
+#                                executable where this machine runs the target,
+#                                else a wrapper that runs it through qemu
+#   bin/tosk                     the target native to this machine
+#   bin/tosk-cc, tosk-elf2aout, tosk-aoutdump
+#   lib/tosk/<arch>/             the real tosk, crt0.o, libguest.a
+#   lib/tosk/include/, guest.ld  the guest headers and linker script
+#   share/man/man1/tosk.1, share/doc/tosk/  the manual page, guide and samples
+set -eu
+
+mode=$1
+dir=$2
+cd "$(dirname "$0")/.."
+
+case "$(uname -m)" in
+    arm*|aarch64) native=arm ;;
+    *) native=i386 ;;
+esac
+arches="arm i386"
+
+# Every installed file: source, path under DIR, permissions.
+manifest() {
+    for a in $arches; do
+        echo "build/$a/tosk lib/tosk/$a/tosk 755"
+        echo "build/$a/sdk/crt0.o lib/tosk/$a/crt0.o 644"
+        echo "build/$a/sdk/libguest.a lib/tosk/$a/libguest.a 644"
+    done
+    for h in runtime/include/*.h sdk/include/*.h services/services.h services/slots.h; do
+        echo "$h lib/tosk/include/${h##*/} 644"
+    done
+    echo "sdk/guest.ld lib/tosk/guest.ld 644"
+    echo "sdk/tosk-cc bin/tosk-cc 755"
+    echo "build/native/tosk-elf2aout bin/tosk-elf2aout 755"
+    echo "build/native/tosk-aoutdump bin/tosk-aoutdump 755"
+    echo "tosk.1 share/man/man1/tosk.1 644"
+    echo "docs/guests.md share/doc/tosk/guests.md 644"
+    for s in samples/*.c; do
+        echo "$s share/doc/tosk/samples/${s##*/} 644"
+    done
+}
+
+# The commands: links, or wrappers for a target this machine cannot run.
+commands() {
+    for a in $arches; do
+        echo "bin/tosk-$a"
+    done
+    echo "bin/tosk"
+}
+
+wrapper() {
+    cat <<EOF
+#!/bin/sh
+# tosk for $1, run through qemu user emulation on this machine.
+exec qemu-$1 "\$(dirname "\$(readlink -f "\$0")")/../lib/tosk/$1/tosk" "\$@"
+EOF
+}
+
+install_all() {
+    manifest | while read -r src dest perm; do
+        [ -f "$src" ] || { echo "install: $src is missing: run make build" >&2; exit 1; }
+        mkdir -p "$dir/$(dirname "$dest")"
+        cp "$src" "$dir/$dest.new"
+        chmod "$perm" "$dir/$dest.new"
+        mv -f "$dir/$dest.new" "$dir/$dest"
+    done
+    for a in $arches; do
+        rm -f "$dir/bin/tosk-$a"
+        if [ "$a" = "$native" ]; then
+            ln -s "../lib/tosk/$a/tosk" "$dir/bin/tosk-$a"
+        else
+            wrapper "$a" >"$dir/bin/tosk-$a"
+            chmod 755 "$dir/bin/tosk-$a"
+        fi
+    done
+    ln -sf "tosk-$native" "$dir/bin/tosk"
+    echo "installed tosk in $dir (tosk runs the $native target)"
+}
+
+uninstall_all() {
+    { manifest | while read -r src dest perm; do echo "$dest"; done; commands; } |
+        while read -r dest; do
+            rm -f "$dir/$dest"
+        done
+    # Our own directories; the shared ones (bin, share/man/man1) stay.
+    # A directory that still holds something of someone else's stays too.
+    for d in lib/tosk/arm lib/tosk/i386 lib/tosk/include lib/tosk share/doc/tosk/samples \
+             share/doc/tosk; do
+        if [ -d "$dir/$d" ]; then rmdir "$dir/$d" 2>/dev/null || true; fi
+    done
+    echo "removed tosk from $dir"
+}
+
+case "$mode" in
+    install) install_all ;;
+    uninstall) uninstall_all ;;
+    *) echo "usage: mk/install.sh install|uninstall DIR" >&2; exit 2 ;;
+esac

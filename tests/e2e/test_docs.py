@@ -1,0 +1,59 @@
+"""The guide's table of slots is the table in services/slots.h, and the
+manual page is well-formed roff."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from target import ARCH, ROOT
+
+SCRIPT = os.path.join(ROOT, "mk", "slots-table.py")
+GUIDE = os.path.join(ROOT, "docs", "guests.md")
+
+
+def check(doc):
+    return subprocess.run([sys.executable, SCRIPT, "--check", doc], stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, text=True)
+
+
+class Docs(unittest.TestCase):
+    def setUp(self):
+        if ARCH != "i386":
+            self.skipTest("the documents are checked once, in the i386 run")
+
+    def test_the_guides_table_is_made_from_the_slot_list(self):
+        p = check(GUIDE)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        with open(GUIDE) as f:
+            text = f.read()
+        self.assertIn("| 4 | `printf` | function | `int printf(const char *, ...)` |", text)
+        self.assertIn("| 5 | `genmain` | data pointer | `int (**genmain)(int, char **)` |", text)
+        self.assertEqual(text.count("| function |"), 76)
+
+    def test_a_table_that_drifted_is_found_and_remade(self):
+        with tempfile.TemporaryDirectory() as d:
+            doc = os.path.join(d, "guests.md")
+            shutil.copy(GUIDE, doc)
+            with open(doc) as f:
+                text = f.read()
+            with open(doc, "w") as f:
+                f.write(text.replace("| 84 | `atof` |", "| 84 | `atol` |"))
+            p = check(doc)
+            self.assertEqual(p.returncode, 1)
+            self.assertIn("make docs", p.stderr)
+            subprocess.run([sys.executable, SCRIPT, doc], check=True)
+            with open(doc) as f:
+                self.assertEqual(f.read(), text)
+
+    def test_the_manual_page_renders_without_warnings(self):
+        if not shutil.which("groff"):
+            self.skipTest("groff is not installed")
+        p = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-z", os.path.join(ROOT, "tosk.1")],
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.assertEqual((p.returncode, p.stderr), (0, ""))
+
+
+if __name__ == "__main__":
+    unittest.main()

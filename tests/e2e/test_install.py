@@ -1,0 +1,68 @@
+"""make install as a user meets it: the tree that mk/install.sh (what make
+install runs after the build) lays under a prefix, a guest built with the
+installed tosk-cc in a directory of its own and run with the installed
+tosk, and make uninstall leaving no file behind."""
+import os
+import platform
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+from target import ARCH, ROOT
+
+INSTALL = os.path.join(ROOT, "mk", "install.sh")
+NATIVE = "arm" if platform.machine().startswith(("arm", "aarch64")) else "i386"
+
+
+def sh(*args, cwd=None):
+    return subprocess.run(list(args), cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, text=True, timeout=120)
+
+
+class Install(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="tosk-install-")
+        self.addCleanup(shutil.rmtree, self.tmp)
+        self.work = os.path.join(self.tmp, "work")
+        os.mkdir(self.work)
+        for sample in ("hello.c", "dirlist.c"):
+            shutil.copy(os.path.join(ROOT, "samples", sample), self.work)
+
+    def ok(self, *args, cwd=None):
+        p = sh(*args, cwd=cwd or self.work)
+        self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
+        return p
+
+    def test_install_build_run_uninstall(self):
+        laid = os.path.join(self.tmp, "laid")
+        self.ok("sh", INSTALL, "install", laid)
+        # Nothing in the tree names where it was laid: it works moved.
+        prefix = os.path.join(self.tmp, "prefix")
+        os.rename(laid, prefix)
+        bin = os.path.join(prefix, "bin")
+        self.assertEqual(os.path.realpath(os.path.join(bin, "tosk")),
+                         os.path.realpath(os.path.join(bin, f"tosk-{NATIVE}")))
+        self.assertTrue(os.path.isfile(os.path.join(prefix, "share", "man", "man1", "tosk.1")))
+
+        toskcc = os.path.join(bin, "tosk-cc")
+        p = self.ok(toskcc, "-v", "--arch", ARCH, "-O2", "-Wall", "-o", "hello.exe", "hello.c")
+        self.assertNotIn(ROOT, p.stderr)  # headers, crt0, library and converter all installed
+        self.ok(toskcc, "--arch", ARCH, "-o", "dirlist.exe", "dirlist.c")  # <tosk.h> too
+
+        commands = [f"tosk-{ARCH}"] + (["tosk"] if ARCH == NATIVE else [])
+        for command in commands:
+            with self.subTest(command=command):
+                p = self.ok(os.path.join(bin, command), "-shell", "hello.exe", "installed")
+                self.assertIn("argument 1: installed\nreturn from called program is 2\n", p.stdout)
+        p = self.ok(os.path.join(bin, f"tosk-{ARCH}"), "-quiet", "-shell", "dirlist.exe")
+        self.assertIn("remove dirlist.tmp: done\n", p.stdout)
+
+        self.ok("sh", INSTALL, "uninstall", prefix)
+        left = [os.path.join(d, n) for d, dirs, names in os.walk(prefix) for n in names + dirs
+                if not os.path.isdir(os.path.join(d, n)) or n == "tosk"]
+        self.assertEqual(left, [])
+
+
+if __name__ == "__main__":
+    unittest.main()
