@@ -128,6 +128,12 @@ $(B)/guests/%.exe: tests/guests/%.c $(GUEST_DEPS)
 	@echo "  GUEST $(ARCH) $<"
 	@$(TOSKCC) $(GUEST_CFLAGS) $< -o $@
 
+# tests/guests/raw_*.c take the table themselves: no crt0.
+$(B)/guests/raw_%.exe: tests/guests/raw_%.c $(GUEST_DEPS)
+	@mkdir -p $(@D)
+	@echo "  GUEST $(ARCH) $<"
+	@$(TOSKCC) $(GUEST_CFLAGS) -nostartfiles $< -o $@
+
 .PHONY: all sdk samples
 .SECONDARY:
 -include $(shell find $(B) -name '*.d' 2>/dev/null)
