@@ -31,15 +31,10 @@ USAGE = (b"usage: tosk [options] <prog> [single parm]\n"
          b"e.g. tosk -shell kral.exe mx2210.vhd\n"
          b"e.g. tosk tolva.exe\n")
 
-# Console line input echoes what fgets reads from standard input to standard
-# output, pipes and files included. Set ECHO once that echo is built: every
-# expectation that depends on it goes through echoed().
-ECHO = False
-
-
 def echoed(line):
-    """What standard output shows of a line that fgets read from standard input."""
-    return line if ECHO else b""
+    """What standard output shows of a line that fgets read from standard
+    input: console line input echoes it, pipes and files included."""
+    return line
 
 
 def returned(result):
