@@ -244,8 +244,10 @@ class Tinysh(Scratch):
             self.assertIn(text.encode(), seen.replace(b"\r\n", b"\n"))
 
         until("tinysh> ")
-        os.write(master, b"echo typed\n")
-        until("typed\ntinysh> ")  # the output, not the echo of the line
+        os.write(master, b"echo typo")
+        until("tinysh> echo typo")  # echoed as typed
+        os.write(master, b"\x7f\bed\n")  # delete and backspace erase "po"
+        until("typo\b \b\b \bed\ntyed\ntinysh> ")  # the erasing, then the output
         os.write(master, b"hello.exe on a terminal\n")
         until("argument 3: terminal\n[hello.exe returned 4]\n")
         os.write(master, b"exit 3\n")
