@@ -7,6 +7,7 @@
 #include "area.h"
 #include "exeload.h"
 #include "syscall.h"
+#include "word.h"
 
 namespace {
 
@@ -75,10 +76,8 @@ Reader relocate(FILE *f, unsigned char *area, uint32_t base, uint32_t size, uint
             free(table);
             return failed;
         }
-        uint32_t word;
-        memcpy(&word, area + at, 4);  // patched words need not be aligned
-        word += loadAddress;
-        memcpy(area + at, &word, 4);
+        // Patched words need not be aligned.
+        word::storeUnaligned(area + at, word::loadUnaligned(area + at) + loadAddress);
     }
     free(table);
     return loaded;
