@@ -67,17 +67,21 @@ Reader relocate(FILE *f, unsigned char *area, uint32_t base, uint32_t size, uint
         return failed;
     }
     uint32_t loadAddress = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(area));
+    // Bytes from the segment's start to the image's end: 32 bits suffice, as
+    // the image was checked to fit in its area.
+    uint32_t room = static_cast<uint32_t>(imageSize - base);
+    unsigned char *segment = area + base;
     for (uint32_t r = 0; r < size; r += recordSize) {
         if (table[r + 7] != relocateWord)
             continue;
-        uint64_t at = uint64_t(base) + le32(table + r);
-        if (at + 4 > imageSize) {
+        uint32_t at = le32(table + r);
+        if (room < 4 || at > room - 4) {
             printf(msgOutside);
             free(table);
             return failed;
         }
         // Patched words need not be aligned.
-        word::storeUnaligned(area + at, word::loadUnaligned(area + at) + loadAddress);
+        word::storeUnaligned(segment + at, word::loadUnaligned(segment + at) + loadAddress);
     }
     free(table);
     return loaded;
