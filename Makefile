@@ -1,4 +1,4 @@
-# tosk: make run | make check | make clean
+# tosk: make run | make check | make bench | make clean
 ARCHES := arm i386
 JOBS ?= $(shell nproc)
 
@@ -19,7 +19,12 @@ run: build
 check: build
 	@python3 tests/run.py
 
+# tosk against static glibc on the same work, as ratios; prints, never fails
+# on a missed goal. BENCH_ARGS reaches bench/run.py (e.g. --runs 7 --arch i386).
+bench: build
+	@python3 bench/run.py $(BENCH_ARGS)
+
 clean:
 	rm -rf build
 
-.PHONY: all setup build run check clean
+.PHONY: all setup build run check bench clean

@@ -30,7 +30,13 @@ CC = {"i386": "i686-linux-gnu-gcc", "arm": "arm-linux-gnueabihf-gcc"}
 # written in the source (GCC would otherwise turn printf("...\n") into puts
 # and may expand memset or strlen inline).
 CFLAGS = ["-O2", "-fno-builtin"]
-GUESTS = ("hello", "printf", "copy", "lines", "string", "malloc")
+# Each benchmark program: its name, its source and extra compiler flags. Every
+# one is built as a guest (NAME.exe) and against glibc (NAME.ref).
+GUESTS = [("hello", "hello.c", []), ("printf", "printf.c", []), ("copy", "copy.c", []),
+          ("copy-aligned", "copy.c", ["-DPAGE_ALIGNED"]), ("lines", "lines.c", []),
+          ("string", "string.c", []), ("malloc", "malloc.c", [])]
+# Reference programs only.
+REFS = [("cat", "cat.c"), ("slurp", "slurp.c")]
 MiB = 1 << 20
 
 
@@ -54,28 +60,39 @@ ROWS = [
     Row("hello", "`tosk -shell -quiet hello.exe`, whole process, stdin from /dev/null",
         "exec of a static glibc program printing the same line", 1.0,
         ["{exe:hello}"], ["{ref:hello}"], batch=20),
-    Row("printf", "1,000,000 formatted lines with `printf` to standard output, sent to /dev/null",
+    Row("printf", "1,000,000 formatted lines (integers, strings, doubles) with `printf` to "
+        "standard output, which is /dev/null (line-buffered in tosk, as standard output "
+        "always is there; fully buffered in glibc when not a terminal)",
         "the same source against glibc", 1.0, ["{exe:printf}"], ["{ref:printf}"]),
-    Row("fprintf", "1,000,000 formatted lines with `fprintf` to a stream opened on /dev/null",
-        "the same source against glibc", 1.0,
+    Row("fprintf", "the same 1,000,000 lines with `fprintf` to a stream opened on /dev/null "
+        "(fully buffered on both sides)", "the same source against glibc", 1.0,
         ["{exe:printf}", "/dev/null"], ["{ref:printf}", "/dev/null"]),
-    Row("copy", "copying a 256 MiB file with `fread`/`fwrite` in 64 KiB blocks",
-        "the same source against glibc", 1.05,
+    Row("copy", "copying a 256 MiB file with `fread`/`fwrite` in 64 KiB blocks (a static "
+        "buffer)", "the same source against glibc", 1.05,
         ["{exe:copy}", "{dir}/big.dat"], ["{ref:copy}", "{dir}/big.dat"],
-        scratch="big.dat.copy"),
-    Row("fgets", "reading a 64 MiB text file line by line with `fgets`",
-        "the same source against glibc", 1.0,
+        batch=3, scratch="big.dat.copy"),
+    Row("copy-aligned", "the same copy with the buffer on pages of its own",
+        "the same source against glibc", 1.05,
+        ["{exe:copy-aligned}", "{dir}/big.dat"], ["{ref:copy-aligned}", "{dir}/big.dat"],
+        batch=3, scratch="big.dat.copy"),
+    Row("fgets", "reading a 64 MiB text file (1.4 million lines) with `fgets` from a stream "
+        "opened in text mode", "the same source against glibc", 1.0,
         ["{exe:lines}", "{dir}/lines.txt"], ["{ref:lines}", "{dir}/lines.txt"]),
-    Row("load", "loading and relocating a 4.5 MB image with 500,000 relocations "
-        "(entry returns at once)",
-        "reading the same 8.5 MB file to /dev/null with a static cat", 2.0,
-        ["{dir}/image-{arch}.exe"], ["{ref:cat}", "{dir}/image-{arch}.exe"], batch=5),
+    Row("load", "`tosk -shell -quiet image.exe`: loading and relocating an 8.5 MB a.out file "
+        "(4.5 MB of text and data, 500,000 relocations) whose entry returns at once",
+        "`cat` of the same file to /dev/null (a static glibc cat: read and write in 128 KiB "
+        "blocks)", 2.0, ["{dir}/image-{arch}.exe"], ["{ref:cat}", "{dir}/image-{arch}.exe"],
+        batch=5),
+    Row("load-fresh", "the same load", "a static glibc program reading the same file into "
+        "memory it has not touched before, as a loader must", None,
+        ["{dir}/image-{arch}.exe"], ["{ref:slurp}", "{dir}/image-{arch}.exe"], batch=5),
     string_row("memcpy", 2000),
     string_row("memset", 2000),
     string_row("strlen", 2000),
     string_row("memchr", 2000),
-    Row("malloc", "1,000,000 `malloc`/`free` pairs of mixed small sizes in a guest",
-        "the same source against glibc", None, ["{exe:malloc}"], ["{ref:malloc}"]),
+    Row("malloc", "1,000,000 `malloc`/`free` pairs of mixed small sizes (8 to 520 bytes, 256 "
+        "live) in a guest", "the same source against glibc", None,
+        ["{exe:malloc}"], ["{ref:malloc}"]),
 ]
 
 
@@ -88,20 +105,22 @@ def emulator(arch):
 
 
 def build(arch, out):
-    """Builds every guest and its reference into `out`; returns paths by name."""
+    """Builds every guest and reference into `out`; returns paths by name."""
     os.makedirs(out, exist_ok=True)
     progs = {}
     tosk_cc = os.path.join(ROOT, "sdk", "tosk-cc")
-    for name in GUESTS:
-        src = os.path.join(BENCH, "guests", name + ".c")
+    for name, source, flags in GUESTS:
+        src = os.path.join(BENCH, "guests", source)
         progs["exe:" + name] = os.path.join(out, name + ".exe")
         progs["ref:" + name] = os.path.join(out, name + ".ref")
-        subprocess.run([tosk_cc, "--arch", arch, *CFLAGS, "-o", progs["exe:" + name], src],
+        subprocess.run([tosk_cc, "--arch", arch, *CFLAGS, *flags, "-o", progs["exe:" + name], src],
                        check=True)
-        subprocess.run([CC[arch], "-static", *CFLAGS, "-o", progs["ref:" + name], src], check=True)
-    progs["ref:cat"] = os.path.join(out, "cat.ref")
-    subprocess.run([CC[arch], "-static", *CFLAGS, "-o", progs["ref:cat"],
-                    os.path.join(BENCH, "ref", "cat.c")], check=True)
+        subprocess.run([CC[arch], "-static", *CFLAGS, *flags, "-o", progs["ref:" + name], src],
+                       check=True)
+    for name, source in REFS:
+        progs["ref:" + name] = os.path.join(out, name + ".ref")
+        subprocess.run([CC[arch], "-static", *CFLAGS, "-o", progs["ref:" + name],
+                        os.path.join(BENCH, "ref", source)], check=True)
     return progs
 
 
@@ -195,7 +214,7 @@ def machine():
 
 
 def fmt_time(s):
-    return f"{s * 1000:.1f} ms" if s < 10 else f"{s:.2f} s"
+    return f"{s * 1000:.2f} ms" if s < 0.01 else f"{s * 1000:.1f} ms" if s < 10 else f"{s:.2f} s"
 
 
 def main():
@@ -220,20 +239,24 @@ def main():
         progs = {}
         for arch in arches:
             progs[arch] = build(arch, os.path.join(ROOT, "build", "bench", arch))
-        if any(r.key in ("copy", "fgets", "load") for r in rows):
+        if any(r.key.startswith(("copy", "fgets", "load")) for r in rows):
             make_inputs(d, arches)
         print(f"machine: {machine()}")
-        print(f"runs: {opts.runs} per side, medians; ARM under {' '.join(emulator('arm')) or 'no emulator'}")
+        print(f"{opts.runs} runs of each side, taking turns; medians; ratio = tosk / reference, "
+              "lower is better; ARM under qemu-arm, both sides emulated")
         print()
-        print("| work | target | tosk | reference | ratio | goal |")
+        print("| row | target | tosk | reference | ratio | goal |")
         print("|---|---|---:|---:|---:|---:|")
         for r in rows:
             for arch in arches:
                 t, ref = measure(r, arch, progs[arch], d, opts.runs)
                 goal = f"≤ {r.goal:g}" if r.goal else "report"
                 target = arch + (" (qemu)" if emulator(arch) else "")
-                print(f"| {r.key}: {r.work} | {target} | {fmt_time(t)} | {fmt_time(ref)} "
+                print(f"| {r.key} | {target} | {fmt_time(t)} | {fmt_time(ref)} "
                       f"| {t / ref:.2f} | {goal} |", flush=True)
+        print()
+        for r in rows:
+            print(f"- {r.key}: {r.work}; reference: {r.reference}.")
     finally:
         shutil.rmtree(d, ignore_errors=True)
 
