@@ -1,4 +1,4 @@
-# tosk: make run | make check | make install [PREFIX=...] | make uninstall | make clean
+# tosk: make run | make check | make bench | make install [PREFIX=...] | make uninstall | make clean
 ARCHES := arm i386
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
@@ -31,7 +31,12 @@ uninstall:
 docs:
 	@python3 mk/slots-table.py
 
+# tosk against static glibc on the same work, as ratios; prints, never fails
+# on a missed goal. BENCH_ARGS reaches bench/run.py (e.g. --runs 7 --arch i386).
+bench: build
+	@python3 bench/run.py $(BENCH_ARGS)
+
 clean:
 	rm -rf build
 
-.PHONY: all setup build run check install uninstall docs clean
+.PHONY: all setup build run check bench install uninstall docs clean

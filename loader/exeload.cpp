@@ -8,6 +8,7 @@
 #include "area.h"
 #include "exeload.h"
 #include "syscall.h"
+#include "word.h"
 
 namespace {
 
@@ -49,21 +50,22 @@ Reader relocate(FILE *f, unsigned char *area, uint32_t base, uint32_t size, uint
         return failed;
     }
     uint32_t loadAddress = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(area));
+    // Bytes from the segment's start to the image's end: 32 bits suffice, as
+    // the image was checked to fit in its area.
+    uint32_t room = static_cast<uint32_t>(imageSize - base);
+    unsigned char *segment = area + base;
     for (uint32_t r = 0; r < size; r += recordSize) {
-        aout::Reloc record;
-        memcpy(&record, table + r, recordSize);
-        if (record.info >> aout::relocKindShift != aout::relocWord)
+        const unsigned char *record = table + r;  // address, then information word
+        if (word::loadUnaligned(record + 4) >> aout::relocKindShift != aout::relocWord)
             continue;
-        uint64_t at = uint64_t(base) + record.address;
-        if (at + 4 > imageSize) {
+        uint32_t at = word::loadUnaligned(record);
+        if (room < 4 || at > room - 4) {
             printf(msgOutside);
             free(table);
             return failed;
         }
-        uint32_t word;
-        memcpy(&word, area + at, 4);  // patched words need not be aligned
-        word += loadAddress;
-        memcpy(area + at, &word, 4);
+        // Patched words need not be aligned.
+        word::storeUnaligned(segment + at, word::loadUnaligned(segment + at) + loadAddress);
     }
     free(table);
     return loaded;

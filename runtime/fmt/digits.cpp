@@ -23,7 +23,9 @@ constexpr Pairs makePairs()
 
 constexpr Pairs pairs = makePairs();
 
-inline void pair(char *out, uint32_t v) { memcpy(out, pairs.d + 2 * v, 2); }
+// The builtin, because the freestanding build would otherwise call memcpy
+// for every two bytes.
+inline void pair(char *out, uint32_t v) { __builtin_memcpy(out, pairs.d + 2 * v, 2); }
 
 }  // namespace
 

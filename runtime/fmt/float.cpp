@@ -6,8 +6,7 @@ namespace fmt {
 
 Float fromDouble(double v)
 {
-    uint64_t bits;
-    memcpy(&bits, &v, sizeof bits);
+    uint64_t bits = __builtin_bit_cast(uint64_t, v);
     Float f{Float::finite, static_cast<bool>(bits >> 63), false, 52, bits & ((uint64_t{1} << 52) - 1), -1074};
     unsigned exp = bits >> 52 & 0x7ff;
     if (exp == 0x7ff)

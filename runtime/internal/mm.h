@@ -22,6 +22,11 @@ static_assert(sizeof(mmChunk) == 40, "chunk header is ten 32-bit words");
 struct mmControl {
     mmChunk *allhead;   // lowest chunk of the address list
     mmChunk *freehead;  // head of the free list
+    // End of the highest byte that the manager has ever handed out or written
+    // a header into; never lowered, not even by __mmInit. Memory of a block
+    // above it is still as it was supplied: calloc relies on that for the
+    // pool, which starts zero-filled.
+    unsigned char *highwater;
 };
 
 namespace mm {

@@ -33,6 +33,7 @@ constexpr uint32_t hasZero(uint32_t w) { return (w - ones) & ~w & highs; }
 inline uint32_t load(const void *p) { return *static_cast<const Aligned *>(p); }
 inline uint32_t loadUnaligned(const void *p) { return *static_cast<const Unaligned *>(p); }
 inline void store(void *p, uint32_t w) { *static_cast<Aligned *>(p) = w; }
+inline void storeUnaligned(void *p, uint32_t w) { *static_cast<Unaligned *>(p) = w; }
 
 }  // namespace word
 

@@ -29,9 +29,14 @@ void *calloc(size_t count, size_t size)
     uint64_t total = static_cast<uint64_t>(count) * size;
     if (total > UINT32_MAX)
         return nullptr;
-    void *p = malloc(static_cast<size_t>(total));
-    if (p)
-        memset(p, 0, static_cast<size_t>(total));
+    // The pool, the only memory this manager is ever supplied with, starts
+    // zero-filled: only what lies below the high-water mark from before this
+    // allocation can have been written since.
+    unsigned char *dirty = __memmgr.highwater;
+    size_t n = static_cast<size_t>(total);
+    unsigned char *p = static_cast<unsigned char *>(malloc(n));
+    if (p && p < dirty)
+        memset(p, 0, static_cast<size_t>(dirty - p) < n ? dirty - p : n);
     return p;
 }
 

@@ -29,6 +29,14 @@ bool rounded(uint32_t size, uint32_t &need)
     return need >= size;
 }
 
+// Records that the bytes below `end` have been handed out or written.
+void touch(mmControl *m, void *end)
+{
+    unsigned char *e = static_cast<unsigned char *>(end);
+    if (e > m->highwater)
+        m->highwater = e;
+}
+
 bool absorbable(const mmChunk *c) { return c && c->inuse == 0 && !c->blockfirst; }
 
 // Free list. A chunk without a predecessor must be the head: anything else
@@ -88,9 +96,10 @@ void addrAbsorb(mmChunk *c, mmChunk *next)
 }
 
 // A free chunk of `size` bytes at `offset` into c, not beginning a block.
-mmChunk *carve(mmChunk *c, uint32_t offset, uint32_t size)
+mmChunk *carve(mmControl *m, mmChunk *c, uint32_t offset, uint32_t size)
 {
     mmChunk *t = at(c, offset);
+    touch(m, t + 1);
     t->blockfirst = 0;
     t->chunksize = size;
     t->inuse = 0;
@@ -135,6 +144,7 @@ void __mmSupply(mmControl *m, void *start, uint32_t length)
     if (next)
         next->aprev = c;
 
+    touch(m, c + 1);
     c->blockfirst = 1;
     c->chunksize = length;
     c->inuse = 0;
@@ -156,7 +166,7 @@ void *__mmAlloc(mmControl *m, uint32_t size, int32_t owner)
         damaged();
 
     if (c->chunksize - need >= granule) {
-        mmChunk *rest = carve(c, need, c->chunksize - need);
+        mmChunk *rest = carve(m, c, need, c->chunksize - need);
         c->chunksize = need;
         addrInsertAfter(c, rest);
         freeReplace(m, c, rest);
@@ -164,6 +174,7 @@ void *__mmAlloc(mmControl *m, uint32_t size, int32_t owner)
         freeUnlink(m, c);
     }
 
+    touch(m, at(c, c->chunksize));
     c->fnext = c->fprev = nullptr;
     c->inuse = inUseMark;
     c->owner = owner;
@@ -217,7 +228,7 @@ int __mmRealloc(mmControl *m, void *ptr, uint32_t size)
         uint32_t total = c->chunksize + next->chunksize;
         if (total >= need + granule) {
             mmChunk *after = next->anext;
-            mmChunk *rest = carve(c, need, total - need);
+            mmChunk *rest = carve(m, c, need, total - need);
             freeReplace(m, next, rest);
             c->chunksize = need;
             c->anext = rest;
@@ -228,9 +239,10 @@ int __mmRealloc(mmControl *m, void *ptr, uint32_t size)
         } else {
             freeUnlink(m, next);
             addrAbsorb(c, next);
+            touch(m, at(c, c->chunksize));
         }
     } else if (c->chunksize - need >= granule) {
-        mmChunk *tail = carve(c, need, c->chunksize - need);
+        mmChunk *tail = carve(m, c, need, c->chunksize - need);
         c->chunksize = need;
         addrInsertAfter(c, tail);
         mmChunk *after = tail->anext;

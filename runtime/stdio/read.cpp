@@ -5,6 +5,7 @@
 #include <string.h>
 #include "stream.h"
 #include "syscall.h"
+#include "word.h"
 
 using namespace stream;
 
@@ -21,14 +22,40 @@ void ended(FILE *f, int r)
     }
 }
 
+// Copies bytes from s to d (d never ahead of s) until n are copied or a
+// byte equal to a or b comes, which is not copied; a word at a time while
+// the words hold neither. Returns the count copied.
+size_t plain(const unsigned char *s, unsigned char *d, size_t n, unsigned char a, unsigned char b)
+{
+    uint32_t ka = word::repeat(a), kb = word::repeat(b);
+    size_t i = 0;
+    for (; n - i >= word::size; i += word::size) {
+        uint32_t w = word::loadUnaligned(s + i);
+        if (word::hasZero(w ^ ka) | word::hasZero(w ^ kb))
+            break;
+        word::storeUnaligned(d + i, w);
+    }
+    for (; i < n && s[i] != a && s[i] != b; i++)
+        d[i] = s[i];
+    return i;
+}
+
 // Copies bytes from [s, e) to d (which may be s itself: it never runs ahead)
 // until de is reached or, with `line`, after a newline. With `text` each CR LF
 // becomes LF; a CR that ends the source stays untaken unless `final`, for its
 // partner may come with the next read. Returns the end of what was taken.
+// Either `text` or `line` is set.
 const unsigned char *deliver(const unsigned char *s, const unsigned char *e, unsigned char *&d,
                              unsigned char *de, bool text, bool line, bool final)
 {
     while (s < e && d < de) {
+        // Up to the next byte that needs a look: a newline or a CR.
+        size_t k = plain(s, d, static_cast<size_t>(e - s) < static_cast<size_t>(de - d) ? e - s : de - d,
+                         line ? '\n' : '\r', text ? '\r' : '\n');
+        s += k;
+        d += k;
+        if (s == e || d == de)
+            break;
         unsigned char c = *s++;
         if (c == '\r' && text) {
             if (s == e && !final)

@@ -1,20 +1,30 @@
+#include <stdint.h>
 #include <string.h>
 #include "word.h"
 
 // Aligned words are read only while they lie wholly inside the n bytes, and
-// the search stops in the word that holds the first match.
+// the search stops in the group of four aligned words that holds the first
+// match: such a group never crosses a page boundary, so a caller's n may run
+// past the end of an object that holds the byte (as a bounded strlen does).
 extern "C" void *memchr(const void *s, int c, size_t n)
 {
     const unsigned char *p = static_cast<const unsigned char *>(s);
     unsigned char b = static_cast<unsigned char>(c);
+    constexpr size_t group = 4 * word::size;
 
     for (; n && !word::aligned(p); n--, p++)
         if (*p == b)
             return const_cast<unsigned char *>(p);
     uint32_t k = word::repeat(b);
-    for (; n >= word::size; n -= word::size, p += word::size)
-        if (word::hasZero(word::load(p) ^ k))
-            break;
+    auto hit = [k](const unsigned char *q) { return word::hasZero(word::load(q) ^ k) != 0; };
+    for (; n >= word::size && reinterpret_cast<uintptr_t>(p) % group && !hit(p); n -= word::size)
+        p += word::size;
+    if (reinterpret_cast<uintptr_t>(p) % group == 0)
+        for (; n >= group; n -= group, p += group)
+            if (hit(p) | hit(p + 4) | hit(p + 8) | hit(p + 12))
+                break;
+    for (; n >= word::size && !hit(p); n -= word::size)
+        p += word::size;
     for (; n; n--, p++)
         if (*p == b)
             return const_cast<unsigned char *>(p);

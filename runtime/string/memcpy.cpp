@@ -1,22 +1,39 @@
 #include <string.h>
 #include "word.h"
 
-// Aligns the destination, then copies four words at a time.
+namespace {
+
+// Four words from s to the aligned d.
+inline void fourWords(unsigned char *d, const unsigned char *s)
+{
+    uint32_t a = word::loadUnaligned(s), b = word::loadUnaligned(s + 4);
+    uint32_t c = word::loadUnaligned(s + 8), e = word::loadUnaligned(s + 12);
+    word::store(d, a);
+    word::store(d + 4, b);
+    word::store(d + 8, c);
+    word::store(d + 12, e);
+}
+
+}  // namespace
+
+// Aligns the destination, then copies sixteen words at a time: long loops
+// pay for their branches (an emulator ends a translated block at each).
 extern "C" void *memcpy(void *__restrict dst, const void *__restrict src, size_t n)
 {
     unsigned char *d = static_cast<unsigned char *>(dst);
     const unsigned char *s = static_cast<const unsigned char *>(src);
+    constexpr size_t four = 4 * word::size;
 
     for (; n && !word::aligned(d); n--)
         *d++ = *s++;
-    for (; n >= 4 * word::size; n -= 4 * word::size, d += 4 * word::size, s += 4 * word::size) {
-        uint32_t a = word::loadUnaligned(s), b = word::loadUnaligned(s + 4);
-        uint32_t c = word::loadUnaligned(s + 8), e = word::loadUnaligned(s + 12);
-        word::store(d, a);
-        word::store(d + 4, b);
-        word::store(d + 8, c);
-        word::store(d + 12, e);
+    for (; n >= 4 * four; n -= 4 * four, d += 4 * four, s += 4 * four) {
+        fourWords(d, s);
+        fourWords(d + four, s + four);
+        fourWords(d + 2 * four, s + 2 * four);
+        fourWords(d + 3 * four, s + 3 * four);
     }
+    for (; n >= four; n -= four, d += four, s += four)
+        fourWords(d, s);
     for (; n >= word::size; n -= word::size, d += word::size, s += word::size)
         word::store(d, word::loadUnaligned(s));
     while (n--)

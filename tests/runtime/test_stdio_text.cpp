@@ -16,12 +16,15 @@ size_t expectedLength;
 
 // CRs, LFs and letters in a fixed pseudo-random order, so that CR LF pairs,
 // CR CR LF and lone CRs fall at every offset; the last byte is a lone CR.
-void makeSample()
+// The symbols are drawn from `alphabet`, of 4 or 16 bytes: the longer one
+// gives runs of letters of every length, which are read a word at a time.
+void makeSample(const char *alphabet, unsigned symbols)
 {
     unsigned x = 12345;
+    expectedLength = 0;
     for (size_t i = 0; i < sampleLength; i++) {
         x = x * 1103515245 + 12345;
-        content[i] = "\r\n\ra"[(x >> 16) & 3];
+        content[i] = alphabet[(x >> 16) % symbols];
     }
     content[sampleLength - 2] = 'z';
     content[sampleLength - 1] = '\r';
@@ -157,10 +160,32 @@ void testBypass()
 
 }  // namespace
 
+// fgets writes nothing past the terminator of what it delivers.
+void testNothingPastTheLine()
+{
+    const char *name = TEMP("line");
+    files::put(name, "abcdefg\r\nhijklmnopqrstuvwxyz\n");
+    FILE *f = fopen(name, "r");
+    if (!CHECK(f != nullptr))
+        return;
+    char line[40];
+    memset(line, '#', sizeof line);
+    CHECK(fgets(line, sizeof line, f) == line && files::equal(line, "abcdefg\n"));
+    CHECK_EQ(line[9], '#');
+    memset(line, '#', sizeof line);
+    CHECK(fgets(line, 12, f) == line && files::equal(line, "hijklmnopqr"));
+    CHECK_EQ(line[12], '#');
+    fclose(f);
+    remove(name);
+}
+
 int main(int, char **)
 {
-    makeSample();
+    makeSample("\r\n\ra", 4);
     testEveryBuffering();
+    makeSample("\r\n\rabcdefghijklm", 16);
+    testEveryBuffering();
+    testNothingPastTheLine();
     testPipeSplit();
     testBypass();
     remove(sample);

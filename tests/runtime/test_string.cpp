@@ -443,6 +443,7 @@ void testPageEdge()
         CHECK(strchr(s, 0) == s + n);
         CHECK(strrchr(s, 'q') == nullptr);
         CHECK(memchr(s, 'q', n + 1) == nullptr);
+        CHECK(memchr(s, 0, n + 100) == s + n);  // stops at the match, short of the next page
         CHECK_EQ(memcmp(s, copy, n + 1), 0);
         CHECK_EQ(strcmp(s, copy), 0);
         CHECK_EQ(strcmp(copy, s), 0);

@@ -1,0 +1,8 @@
+/* Prints one line: the whole-process cost of running a small program. */
+#include <stdio.h>
+
+int main(void)
+{
+    printf("hello, world\n");
+    return 0;
+}
