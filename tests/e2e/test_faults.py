@@ -31,6 +31,7 @@ FAILED = "failed to load executable\n"
 END = "press enter to exit\ntosk exiting\n"
 ANOTHER = "enter another command, enter to exit\n"
 OUTPUT_LINES = "".join(f"line {i} of output that goes nowhere\n" for i in range(100))
+FULL_FILE = "full disk: kept 100 closed -1\n"  # what the guest's own file on /dev/full did
 NOBODY = 65534
 
 # A row: what it is; setup(dir) returning how to run the host (a Run); the
@@ -229,10 +230,12 @@ def rows():
             START + (ran(returned(0)) + ANOTHER) * 10000 + END, 0, heap_log_steady(10000)),
 
         Row("output: standard output on a full disk",
-            single("-shell", "faults.exe", "output", stdout="/dev/full"), None, 0, file_is("out.txt", "printed -100 written 0 flushed 0\n")),
+            single("-shell", "faults.exe", "output", stdout="/dev/full"), None, 0,
+            file_is("out.txt", "printed -100 written 0 flushed 0\n" + FULL_FILE)),
         Row("output: standard output closed from the start",
             single("-shell", "faults.exe", "output", stdout=subprocess.DEVNULL, preexec=close_stdout),
-            None, 0, file_is("out.txt", f"printed {len(OUTPUT_LINES)} written 10000 flushed 0\n")),
+            None, 0, file_is("out.txt", f"printed {len(OUTPUT_LINES)} written 10000 flushed 0\n"
+                             + FULL_FILE)),
         Row("output: a guest closes standard output, the host goes on without it",
             commands("faults.exe close-output", "faults.exe probe"), START + ABOUT, 0,
             lambda t, d: (file_is("out.txt", "printed -1\n")(t, d), heap_log_steady(1)(t, d))),

@@ -20,6 +20,7 @@ seconds of fuzzing from the seeds alone; it ends with "N passed, N failed".
 """
 import argparse
 import concurrent.futures
+import json
 import os
 import re
 import shutil
@@ -162,15 +163,14 @@ def source_coverage(name, inputs):
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         subprocess.run(["llvm-profdata", "merge", "-o", data, raw], check=True)
         sources = [os.path.join(ROOT, s) for s in TARGETS[name]["sources"]]
-        report = subprocess.run(["llvm-cov", "report", cov, "-instr-profile=" + data, *sources],
-                                stdout=subprocess.PIPE, text=True, check=True).stdout
+        report = subprocess.run(["llvm-cov", "export", "-summary-only", cov, "-instr-profile=" + data,
+                                 *sources], stdout=subprocess.PIPE, text=True, check=True).stdout
     result = {}
-    for line in report.splitlines():
-        f = line.split()
-        if len(f) == 13 and f[0] in sources:
-            lines, missed_lines, branches, missed_branches = int(f[7]), int(f[8]), int(f[10]), int(f[11])
-            result[os.path.relpath(f[0], ROOT)] = (lines - missed_lines, lines,
-                                                  branches - missed_branches, branches)
+    for f in json.loads(report)["data"][0]["files"]:
+        summary = f["summary"]
+        result[os.path.relpath(f["filename"], ROOT)] = (
+            summary["lines"]["covered"], summary["lines"]["count"],
+            summary["branches"]["covered"], summary["branches"]["count"])
     return result
 
 

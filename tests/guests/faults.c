@@ -10,8 +10,8 @@
  *   probe         measures the heap by allocating and appends the figures
  *                 to heap.log: where a fixed-size block lands, the largest
  *                 block it can get
- *   output        writes to standard output, then records in out.txt what
- *                 the writes returned
+ *   output        writes to standard output and to /dev/full, then records
+ *                 in out.txt what the writes returned
  *   close-output  closes standard output, then writes out.txt
  *   args...       prints the length of its argument, which begins "args"
  *   tty-MODE      waits for one byte of input, then does MODE
@@ -125,11 +125,17 @@ static int output(void)
         printed += printf("line %d of output that goes nowhere\n", i);
     size_t written = fwrite(block, 1, sizeof block, stdout);
     int flushed = fflush(stdout);
+    /* A file on a full disk takes the bytes into its buffer and fails to
+     * write them when it is closed. */
+    FILE *full = fopen("/dev/full", "w");
+    size_t kept = full ? fwrite(block, 1, 100, full) : 0;
+    int closed = full ? fclose(full) : 0;
     FILE *f = fopen("out.txt", "w");
     if (!f)
         return fail("out.txt does not open");
     printf("after opening out.txt\n");
     fprintf(f, "printed %d written %lu flushed %d\n", printed, (unsigned long)written, flushed);
+    fprintf(f, "full disk: kept %lu closed %d\n", (unsigned long)kept, closed);
     fflush(stdout);
     return fclose(f) != 0;
 }
