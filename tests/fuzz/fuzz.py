@@ -99,9 +99,8 @@ def elf2aout_seeds():
 SEEDS = {"loader": loader_seeds, "elf2aout": elf2aout_seeds}
 
 
-def make_seeds(name):
-    """build/fuzz/seeds/TARGET, made afresh from the current build."""
-    d = os.path.join(BUILD, "seeds", name)
+def make_seeds(name, d):
+    """The directory `d` filled afresh with the target's seeds from the current build."""
     shutil.rmtree(d, ignore_errors=True)
     os.makedirs(d)
     for file, contents in SEEDS[name]():
@@ -191,17 +190,18 @@ def fuzz(name, seconds, jobs, corpus, crashes, seeds):
 
 def campaign(name, seconds, jobs, smoke):
     """Replays, then fuzzes; returns the lines to print and whether each of the two passed."""
-    seeds = make_seeds(name)
-    regress = os.path.join(HERE, "regress", name)
-    lines = []
-    count, bad = replay(name, [regress, seeds])
-    lines.append(f"{name}: replayed {count} seeds and reproducers: "
-                 + ("ok" if bad is None else "FAILED"))
-    if bad is not None:
-        lines.append(bad.rstrip()[-6000:])
-        return lines, [False, False]
+    # The smoke run keeps everything in a scratch directory of its own.
     scratch = tempfile.mkdtemp(prefix="tosk-fuzz-") if smoke else None
     try:
+        seeds = make_seeds(name, os.path.join(scratch or os.path.join(BUILD, "seeds"), name))
+        regress = os.path.join(HERE, "regress", name)
+        lines = []
+        count, bad = replay(name, [regress, seeds])
+        lines.append(f"{name}: replayed {count} seeds and reproducers: "
+                     + ("ok" if bad is None else "FAILED"))
+        if bad is not None:
+            lines.append(bad.rstrip()[-6000:])
+            return lines, [False, False]
         corpus = os.path.join(scratch, "corpus") if smoke else os.path.join(BUILD, "corpus", name)
         crashes = os.path.join(scratch, "crashes") if smoke else os.path.join(BUILD, "crashes", name)
         out, found = fuzz(name, seconds, jobs, corpus, crashes, seeds)
