@@ -13,9 +13,11 @@
 //          pages, as the host loads it;
 //   own    into an area the loader allocates, from a file that arrives in
 //          small reads;
-//   pipe   through the reader, from a stream that cannot seek.
+//   pipe   from a file that cannot seek, like a FIFO: through exeloadDoload,
+//          and through the reader on an open stream.
 // After each run every stream is closed and the heap holds exactly the free
-// chunks it held before. Any disagreement aborts, which libFuzzer reports.
+// chunks it held before; a missing file is tried once at start. Any
+// disagreement aborts, which libFuzzer reports as a crash.
 #include <stdarg.h>
 #include <stdint.h>
 #include <stdio.h>
