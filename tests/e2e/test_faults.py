@@ -154,8 +154,8 @@ def heap_log_steady(runs):
             lines = f.read().splitlines()
         t.assertEqual(len(lines), runs)
         t.assertEqual(set(lines), {lines[0]}, "the heap differed between commands")
-        address, largest = lines[0].split()
-        t.assertGreater(int(largest), 24000000)
+        largest = int(lines[0].split()[1])
+        t.assertGreater(largest, 24000000)  # the heap less the program area and the streams
     return holds
 
 
