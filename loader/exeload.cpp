@@ -109,9 +109,9 @@ Reader load(GuestEntry *entry, FILE *f, unsigned char *area, const Header &h)
     return loaded;
 }
 
-// fopen of a FIFO waits until a writer opens it. Opened without waiting, a
-// FIFO, like anything else that cannot seek to its start, is refused at once
-// as the reader refuses such a stream: no message, not an a.out image.
+// fopen of a FIFO would wait until some writer opens it. Opened here without
+// waiting, a file that cannot seek to its start (a FIFO, a terminal) is
+// refused as the reader refuses such a stream: result 1, nothing printed.
 bool unseekable(const char *name)
 {
     int fd = __open(name, O_RDONLY | O_NONBLOCK, 0);
