@@ -137,6 +137,12 @@ class Loader(unittest.TestCase):
         self.assertEqual(r["result"], "1")
         self.assertEqual(r["entry"], "unchanged")
 
+    def test_fifo_is_refused_without_waiting_for_a_writer(self):
+        os.mkfifo(os.path.join(self.dir.name, "fifo.exe"))
+        for mode in ("caller", "null"):
+            with self.subTest(mode=mode):
+                self.assert_failed(self.load(None, mode, name="fifo.exe"), None, mode)
+
     def test_failures(self):
         for name, img, message in failures():
             for mode in ("caller", "null"):
