@@ -1,4 +1,4 @@
-# tosk: make run | make check | make bench | make install [PREFIX=...] | make uninstall | make clean
+# tosk: make run | make check | make bench | make fuzz | make install [PREFIX=...] | make uninstall | make clean
 ARCHES := arm i386
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
@@ -17,7 +17,7 @@ build: setup
 run: build
 	@sh mk/run-sample.sh
 
-check: build
+check: build fuzz-build
 	@python3 tests/run.py
 
 # Both targets, tosk-cc with the guest SDK, the tools and the manual page.
@@ -36,7 +36,20 @@ docs:
 bench: build
 	@python3 bench/run.py $(BENCH_ARGS)
 
+# The fuzz targets (tests/fuzz/); make check runs them for a few seconds.
+# A campaign: make fuzz FUZZ_TIME=seconds-per-target FUZZ_JOBS=processes
+FUZZ_TIME ?= 600
+FUZZ_JOBS ?= 4
+fuzz-build: setup
+	@$(MAKE) --no-print-directory -j$(JOBS) -f mk/fuzz.mk all
+
+fuzz-cov: setup
+	@$(MAKE) --no-print-directory -j$(JOBS) -f mk/fuzz.mk cov
+
+fuzz: build fuzz-build fuzz-cov
+	@python3 tests/fuzz/fuzz.py --time $(FUZZ_TIME) --jobs $(FUZZ_JOBS)
+
 clean:
 	rm -rf build
 
-.PHONY: all setup build run check bench install uninstall docs clean
+.PHONY: all setup build run check bench fuzz-build fuzz-cov fuzz install uninstall docs clean

@@ -90,8 +90,23 @@ Reader load(GuestEntry *entry, FILE *f, unsigned char *area, const aout::Header 
 
     // The area's memory may have held another program's code a moment ago.
     __flush_icache(area, static_cast<unsigned long>(imageSize));
-    *entry = reinterpret_cast<GuestEntry>(area + h.entry);
+    // An address sum, not pointer arithmetic: the entry field is the guest's
+    // to choose and may lie outside the image.
+    *entry = reinterpret_cast<GuestEntry>(reinterpret_cast<uintptr_t>(area) + h.entry);
     return loaded;
+}
+
+// fopen of a FIFO would wait until some writer opens it. Opened here without
+// waiting, a file that cannot seek to its start (a FIFO, a terminal) is
+// refused as the reader refuses such a stream: result 1, nothing printed.
+bool unseekable(const char *name)
+{
+    int fd = __open(name, O_RDONLY | O_NONBLOCK, 0);
+    if (fd < 0)
+        return false;  // fopen fails on it and says so
+    long r = __seek(fd, 0, SEEK_SET);
+    __close(fd);
+    return r < 0;
 }
 
 }  // namespace
@@ -139,6 +154,8 @@ int exeloadLoadAout(GuestEntry *entry, FILE *f, void **areaVar)
 
 int exeloadDoload(GuestEntry *entry, const char *name, void **area)
 {
+    if (unseekable(name))
+        return 1;
     FILE *f = fopen(name, "rb");
     if (!f) {
         printf(msgOpen, name);

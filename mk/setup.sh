@@ -16,6 +16,13 @@ case "$(uname -m)" in
     *) need qemu-arm qemu-user ;;
 esac
 [ -f /usr/include/gtest/gtest.h ] || pkgs="$pkgs libgtest-dev"
+# The fuzz targets: clang with libFuzzer and the sanitizers for i386 and
+# x86-64 (libclang-rt-dev brings the 32-bit C and C++ libraries they run on),
+# llvm for llvm-symbolizer and llvm-cov.
+need clang++ clang
+need llvm-cov llvm
+ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-i386.a >/dev/null 2>&1 ||
+    pkgs="$pkgs libclang-rt-dev"
 
 [ -z "$pkgs" ] && exit 0
 

@@ -3,10 +3,27 @@
 // never returns. A guest enters it again through the services table: such a
 // nested run only calls the main function and returns what it returns, or
 // the status of an exit made inside it.
+#include <errno.h>
+#include <stdio.h>
 #include <string.h>
 #include "mm.h"
 #include "startup.h"
 #include "stream.h"
+#include "syscall.h"
+
+namespace {
+
+// A standard descriptor that the process got closed would go to the next
+// file opened, and what is written to that standard stream into the file:
+// /dev/null holds its place.
+void holdStandardDescriptors()
+{
+    for (int fd = 0; fd < 3; fd++)
+        if (__seek(fd, 0, SEEK_CUR) == -EBADF)
+            __open("/dev/null", O_RDWR, 0);
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -23,6 +40,7 @@ int __start(int argc, char **argv)
     memcpy(outerJump, __exitJump, sizeof outerJump);
 
     if (++__startDepth == 1) {
+        holdStandardDescriptors();
         terminal::enterRaw();
         __stdioInit();
         __mmDef(&__memmgr);

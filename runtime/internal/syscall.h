@@ -29,6 +29,7 @@
 #define O_CREAT 0100
 #define O_TRUNC 01000
 #define O_APPEND 02000
+#define O_NONBLOCK 04000
 #define CLOCK_REALTIME 0
 
 // Terminal control requests.

@@ -38,6 +38,8 @@ void keep(FILE *f, const unsigned char *p, size_t n)
 bool stream::flush(FILE *f)
 {
     size_t n = f->wlen;
+    if (n == 0)
+        return true;  // nothing to send, perhaps not even a buffer yet
     f->wlen = 0;
     return send(f, f->buf + reserve, n) == n;
 }

@@ -11,6 +11,41 @@ DRIVER = target.test_program("loader_driver")
 AREA = 5000000
 
 
+def failures():
+    """Images that fail to load, with the loader's message: (name, file, message)."""
+    text = words(1, 2)
+    big = 0x7FFFFFF8
+    return [
+        ("ZMAGIC", image(text=text, magic=ZMAGIC), "a.out ZMAGIC is not supported"),
+        ("NMAGIC", image(text=text, magic=NMAGIC), "a.out NMAGIC is not supported"),
+        ("QMAGIC", image(text=text, magic=QMAGIC), "a.out QMAGIC is not supported"),
+        ("short text", image(text=text)[:32 + 5], "Error occured while reading A.OUT text"),
+        ("short data", image(text=text, data=words(3))[:32 + 8 + 2],
+         "Error occured while reading A.OUT data"),
+        ("short text relocations", image(text=text, text_relocs=reloc(0) + reloc(4))[:32 + 8 + 12],
+         "Error occured while reading A.OUT text relocations"),
+        ("short data relocations",
+         image(text=text, data=words(3), text_relocs=reloc(0), data_relocs=reloc(0) + reloc(0))[:-7 - 3],
+         "Error occured while reading A.OUT data relocations"),
+        ("no memory for text relocations", image(text=text, text_reloc_size=big),
+         f"insufficient memory {big}"),
+        ("no memory for data relocations", image(text=text, data_reloc_size=0xFFFFFFF0),
+         f"insufficient memory {0xFFFFFFF0}"),
+        ("sizes that wrap 32 bits", image(text=text, bss=0xFFFFFFFC),
+         "A.OUT program too large for its load area"),
+        ("partial text relocation record", image(text=text, text_reloc_size=12),
+         "A.OUT relocation table has a partial record"),
+        ("partial data relocation record", image(text=text, data_reloc_size=4),
+         "A.OUT relocation table has a partial record"),
+        ("text relocation past the image", image(text=text, bss=4, text_relocs=reloc(9)),
+         "A.OUT text relocation outside the program image"),
+        ("text relocation far past the image", image(text=text, text_relocs=reloc(0xFFFFFFFE)),
+         "A.OUT text relocation outside the program image"),
+        ("data relocation past the image", image(text=text, data=words(5), data_relocs=reloc(2)),
+         "A.OUT data relocation outside the program image"),
+    ]
+
+
 class Loader(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory()
@@ -102,39 +137,14 @@ class Loader(unittest.TestCase):
         self.assertEqual(r["result"], "1")
         self.assertEqual(r["entry"], "unchanged")
 
+    def test_fifo_is_refused_without_waiting_for_a_writer(self):
+        os.mkfifo(os.path.join(self.dir.name, "fifo.exe"))
+        for mode in ("caller", "null"):
+            with self.subTest(mode=mode):
+                self.assert_failed(self.load(None, mode, name="fifo.exe"), None, mode)
+
     def test_failures(self):
-        text = words(1, 2)
-        big = 0x7FFFFFF8
-        cases = [
-            ("ZMAGIC", image(text=text, magic=ZMAGIC), "a.out ZMAGIC is not supported"),
-            ("NMAGIC", image(text=text, magic=NMAGIC), "a.out NMAGIC is not supported"),
-            ("QMAGIC", image(text=text, magic=QMAGIC), "a.out QMAGIC is not supported"),
-            ("short text", image(text=text)[:32 + 5], "Error occured while reading A.OUT text"),
-            ("short data", image(text=text, data=words(3))[:32 + 8 + 2],
-             "Error occured while reading A.OUT data"),
-            ("short text relocations", image(text=text, text_relocs=reloc(0) + reloc(4))[:32 + 8 + 12],
-             "Error occured while reading A.OUT text relocations"),
-            ("short data relocations",
-             image(text=text, data=words(3), text_relocs=reloc(0), data_relocs=reloc(0) + reloc(0))[:-7 - 3],
-             "Error occured while reading A.OUT data relocations"),
-            ("no memory for text relocations", image(text=text, text_reloc_size=big),
-             f"insufficient memory {big}"),
-            ("no memory for data relocations", image(text=text, data_reloc_size=0xFFFFFFF0),
-             f"insufficient memory {0xFFFFFFF0}"),
-            ("sizes that wrap 32 bits", image(text=text, bss=0xFFFFFFFC),
-             "A.OUT program too large for its load area"),
-            ("partial text relocation record", image(text=text, text_reloc_size=12),
-             "A.OUT relocation table has a partial record"),
-            ("partial data relocation record", image(text=text, data_reloc_size=4),
-             "A.OUT relocation table has a partial record"),
-            ("text relocation past the image", image(text=text, bss=4, text_relocs=reloc(9)),
-             "A.OUT text relocation outside the program image"),
-            ("text relocation far past the image", image(text=text, text_relocs=reloc(0xFFFFFFFE)),
-             "A.OUT text relocation outside the program image"),
-            ("data relocation past the image", image(text=text, data=words(5), data_relocs=reloc(2)),
-             "A.OUT data relocation outside the program image"),
-        ]
-        for name, img, message in cases:
+        for name, img, message in failures():
             for mode in ("caller", "null"):
                 with self.subTest(name, mode=mode):
                     self.assert_failed(self.load(img, mode), message, mode)
