@@ -106,7 +106,7 @@ struct Decimal {
 
 // ---- The core -------------------------------------------------------------
 
-struct Spec {
+struct Conversion {
     bool left, plus, space, alt, zero;
     unsigned width;
     int prec;  // -1: none
@@ -145,7 +145,7 @@ template <typename Sink> struct Out {
 
 // A field of len characters, prefix (sign, 0x) included, padded to the
 // width: spaces in front, zeros behind the prefix, or spaces at the end.
-template <typename O> void open(O &out, const Spec &s, const char *prefix, size_t plen, size_t len)
+template <typename O> void open(O &out, const Conversion &s, const char *prefix, size_t plen, size_t len)
 {
     size_t pad = s.width > len ? s.width - len : 0;
     if (!s.left && !s.zero)
@@ -155,13 +155,13 @@ template <typename O> void open(O &out, const Spec &s, const char *prefix, size_
         out.fill('0', pad);
 }
 
-template <typename O> void close(O &out, const Spec &s, size_t len)
+template <typename O> void close(O &out, const Conversion &s, size_t len)
 {
     if (s.left && s.width > len)
         out.fill(' ', s.width - len);
 }
 
-template <typename O> void putText(O &out, Spec s, const char *p, size_t n)
+template <typename O> void putText(O &out, Conversion s, const char *p, size_t n)
 {
     s.zero = false;
     open(out, s, nullptr, 0, n);
@@ -169,7 +169,7 @@ template <typename O> void putText(O &out, Spec s, const char *p, size_t n)
     close(out, s, n);
 }
 
-template <typename O> void putString(O &out, const Spec &s, const char *p)
+template <typename O> void putString(O &out, const Conversion &s, const char *p)
 {
     size_t n = 0;
     while ((s.prec < 0 || n < static_cast<unsigned>(s.prec)) && p[n])
@@ -179,13 +179,13 @@ template <typename O> void putString(O &out, const Spec &s, const char *p)
 
 // Wide text in the C locale: only ASCII has a multibyte form. Returns false
 // for an encoding error.
-template <typename O> bool putWide(O &out, const Spec &s, const wchar_t *p)
+template <typename O> bool putWide(O &out, const Conversion &s, const wchar_t *p)
 {
     size_t n = 0;
     for (; (s.prec < 0 || n < static_cast<unsigned>(s.prec)) && p[n]; n++)
         if (static_cast<uint32_t>(p[n]) > 0x7f)
             return false;
-    Spec t = s;
+    Conversion t = s;
     t.zero = false;
     open(out, t, nullptr, 0, n);
     char buf[32];
@@ -200,7 +200,7 @@ template <typename O> bool putWide(O &out, const Spec &s, const wchar_t *p)
 }
 
 // The sign character of a number, or 0 for none.
-inline char signOf(const Spec &s, bool neg) { return neg ? '-' : s.plus ? '+' : s.space ? ' ' : 0; }
+inline char signOf(const Conversion &s, bool neg) { return neg ? '-' : s.plus ? '+' : s.space ? ' ' : 0; }
 
 // The exponent part of %e and %a: the letter, the sign and at least
 // `least` digits. Returns its length.
@@ -218,7 +218,7 @@ inline size_t exponentText(char *out, char letter, int exp, int least)
 }
 
 // d i u o x X, and p as an alternate-form x that keeps the sign flags.
-template <typename O> void putInteger(O &out, Spec s, uint64_t v, bool neg, bool sign)
+template <typename O> void putInteger(O &out, Conversion s, uint64_t v, bool neg, bool sign)
 {
     char buf[24];
     char *end = buf + sizeof buf, *p = end;
@@ -258,7 +258,7 @@ template <typename O> void putInteger(O &out, Spec s, uint64_t v, bool neg, bool
 }
 
 // inf and nan, with sign; never zero-padded.
-template <typename O> void putSpecial(O &out, Spec s, const Float &v)
+template <typename O> void putSpecial(O &out, Conversion s, const Float &v)
 {
     bool upper = s.conv <= 'Z';
     char text[4];
@@ -273,7 +273,7 @@ template <typename O> void putSpecial(O &out, Spec s, const Float &v)
 
 // %a: the mantissa's bits in hex, rounded to the precision (ties to even),
 // or all of them less trailing zeros when no precision is given.
-template <typename O> void putHex(O &out, const Spec &s, const Float &v)
+template <typename O> void putHex(O &out, const Conversion &s, const Float &v)
 {
     bool upper = s.conv == 'A';
     const char *hex = upper ? "0123456789ABCDEF" : "0123456789abcdef";
@@ -340,7 +340,7 @@ template <typename O> void putDigits(O &out, const Decimal &d, int hi, unsigned 
 }
 
 // e E f F g G: exact decimal digits, correctly rounded.
-template <typename O> void putDecimal(O &out, const Spec &s, const Float &v, uint32_t *words, int size)
+template <typename O> void putDecimal(O &out, const Conversion &s, const Float &v, uint32_t *words, int size)
 {
     char conv = s.conv | 0x20;
     bool fixed = conv == 'f';
@@ -394,13 +394,13 @@ template <typename O> void putDecimal(O &out, const Spec &s, const Float &v, uin
 
 // The decimal image lives only while one value is printed, sized for its
 // format (several kilobytes for the x87 long double).
-template <int N, typename O> [[gnu::noinline]] void putDecimalIn(O &out, const Spec &s, const Float &v)
+template <int N, typename O> [[gnu::noinline]] void putDecimalIn(O &out, const Conversion &s, const Float &v)
 {
     uint32_t words[N];
     putDecimal(out, s, v, words, N);
 }
 
-template <typename O> void putFloat(O &out, const Spec &s, const Float &v)
+template <typename O> void putFloat(O &out, const Conversion &s, const Float &v)
 {
     if (v.kind != Float::finite)
         putSpecial(out, s, v);
@@ -487,7 +487,7 @@ template <typename Sink> int format(Sink &sink, const char *f, va_list ap)
             continue;
         }
         const char *start = f++;
-        Spec s{};
+        Conversion s{};
         for (;; f++) {
             if (*f == '-')
                 s.left = true;

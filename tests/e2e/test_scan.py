@@ -618,8 +618,8 @@ def scanf_case(r):
         k = r.choice([i for i, d in enumerate(ds) if d.fail] or [None])
         if k is not None:
             text = "".join(units[:k]) + ds[k].fail + "".join(units[k + 1:])
-    spec = ",".join(d.item for d in ds if d.item)
-    return fmt, ofmt, text, spec, ds, cut_at
+    items = ",".join(d.item for d in ds if d.item)
+    return fmt, ofmt, text, items, ds, cut_at
 
 
 class TestSscanf(unittest.TestCase):
@@ -628,9 +628,9 @@ class TestSscanf(unittest.TestCase):
             self.skipTest("no host C compiler for the glibc oracle")
         r = random.Random(SEED + 2)
         cases = [scanf_case(r) for _ in range(CASES)]
-        spec = lambda s: s or "."
-        mine = ours([f"S {enc(f)} {enc(t)} {spec(s)}" for f, _, t, s, _, _ in cases])
-        want = theirs([f"S {enc(o)} {enc(t)} {spec(s)}" for _, o, t, s, _, _ in cases])
+        items = lambda s: s or "."
+        mine = ours([f"S {enc(f)} {enc(t)} {items(s)}" for f, _, t, s, _, _ in cases])
+        want = theirs([f"S {enc(o)} {enc(t)} {items(s)}" for _, o, t, s, _, _ in cases])
         bad = []
         for (f, o, t, s, ds, cut_at), got, w in zip(cases, mine, want):
             w = w.split()

@@ -5,9 +5,9 @@
 //   D <text>              strtod, strtof, strtold: "bits end errno" each, then atof's bits
 //   I <base> <text>       strtol, strtoul, strtoll, strtoull: "value end errno" each,
 //                         then atoi and atol
-//   S <format> <text> <spec>
+//   S <format> <text> <items>
 //                         sscanf with 16 pointers to blocks filled with 0xa5; prints
-//                         the result, then for each item of spec (comma-separated:
+//                         the result, then for each of the items (comma-separated:
 //                         bN = the block's first N bytes as a little-endian number,
 //                         s = the block's string) its value, or "-" if the block is
 //                         untouched
@@ -175,18 +175,18 @@ void scanned(char *line)
 {
     const char *format = decode(field(line));
     const char *s = decode(field(line));
-    char *spec = field(line);
+    char *items = field(line);
     memset(blocks, 0xa5, sizeof blocks);
     unsigned char(*p)[512] = blocks;
     int r = sscanf(s, format, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10], p[11],
                    p[12], p[13], p[14], p[15]);
     putSigned(r);
-    for (int k = 0; *spec; k++) {
-        char *item = spec;
-        while (*spec && *spec != ',')
-            spec++;
-        if (*spec)
-            *spec++ = 0;
+    for (int k = 0; *items; k++) {
+        char *item = items;
+        while (*items && *items != ',')
+            items++;
+        if (*items)
+            *items++ = 0;
         unsigned size = 0;
         for (char *d = item + 1; *d; d++)
             size = size * 10 + (*d - '0');
