@@ -11,8 +11,11 @@ Each target starts from its seeds (the images and ELF files that tosk-cc
 makes for both targets, and the loader's test fixtures) and from the corpus
 that earlier runs left in build/fuzz/corpus/TARGET/. Inputs that crash it
 go to build/fuzz/crashes/TARGET/; the reproducers of earlier findings in
-tests/fuzz/regress/TARGET/ are replayed first. Afterwards the coverage of
-the code under test is measured over the whole corpus.
+tests/fuzz/regress/TARGET/ are replayed first. Afterwards the corpus is
+measured: the edges it covers of all the instrumented code (for the loader
+that includes the streams, printf and the memory manager), and, with the
+-cov builds of `make fuzz-cov`, the lines and branches of the target's own
+sources (llvm-cov).
 
 --jobs N runs N fuzzing processes that go on after a finding (libFuzzer's
 fork mode). --smoke is the short run of `make check`: replay, then a few
@@ -140,20 +143,24 @@ def replay(name, inputs):
     return len(files), (out if code != 0 else None)
 
 
-def figures(out):
-    """Executions, covered edges and instrumented edges from libFuzzer's output."""
-    runs = cov = total = 0
+def executions(out):
+    """The executions that libFuzzer's output counts, in either mode."""
+    runs = 0
     for line in out.splitlines():
-        m = re.search(r"\((\d+) inline 8-bit counters\)", line)
-        if m:
-            total = int(m.group(1))
-        m = re.match(r"#(\d+):?\s.*\bcov: (\d+)", line)
-        if m:
-            runs, cov = max(runs, int(m.group(1))), max(cov, int(m.group(2)))
-        m = re.match(r"stat::number_of_executed_units: (\d+)", line)
+        m = re.match(r"#(\d+):?\s", line) or re.match(r"stat::number_of_executed_units: (\d+)", line)
         if m:
             runs = max(runs, int(m.group(1)))
-    return runs, cov, total
+    return runs
+
+
+def corpus_coverage(name, inputs):
+    """Edges that running `inputs` once covers, and the instrumented edges
+    (the code under test and the run-time library or tools around it)."""
+    with tempfile.TemporaryDirectory() as tmp:
+        _, out = libfuzzer(name, ["-runs=0"] + [d for d in inputs if os.path.isdir(d)], tmp)
+    total = re.search(r"\((\d+) inline 8-bit counters\)", out)
+    cov = re.findall(r"INITED cov: (\d+)", out)
+    return int(cov[-1]) if cov else 0, int(total.group(1)) if total else 0
 
 
 def source_coverage(name, inputs):
@@ -174,10 +181,11 @@ def source_coverage(name, inputs):
                                  *sources], stdout=subprocess.PIPE, text=True, check=True).stdout
     result = {}
     for f in json.loads(report)["data"][0]["files"]:
+        source = next((s for s in TARGETS[name]["sources"] if f["filename"].endswith("/" + s)), None)
         summary = f["summary"]
-        result[os.path.relpath(f["filename"], ROOT)] = (
-            summary["lines"]["covered"], summary["lines"]["count"],
-            summary["branches"]["covered"], summary["branches"]["count"])
+        if source:
+            result[source] = (summary["lines"]["covered"], summary["lines"]["count"],
+                              summary["branches"]["covered"], summary["branches"]["count"])
     return result
 
 
@@ -213,9 +221,10 @@ def campaign(name, seconds, jobs, smoke):
         corpus = os.path.join(scratch, "corpus") if smoke else os.path.join(BUILD, "corpus", name)
         crashes = os.path.join(scratch, "crashes") if smoke else os.path.join(BUILD, "crashes", name)
         out, found = fuzz(name, seconds, jobs, corpus, crashes, seeds)
-        runs, cov, total = figures(out)
-        lines.append(f"{name}: {seconds} s, {runs} executions, coverage {cov} of {total} edges, "
-                     f"{len(found)} crashes")
+        runs = executions(out)
+        cov, total = corpus_coverage(name, [corpus, seeds, regress])
+        lines.append(f"{name}: {seconds} s x {jobs}, {runs} executions, {len(found)} crashes; "
+                     f"the corpus covers {cov} of {total} edges")
         for f in found:
             lines.append(f"  {name}: finding {os.path.join(crashes, f)}")
         if runs == 0 or (found and smoke):
