@@ -1,5 +1,6 @@
 #include <stdint.h>
 #include <string.h>
+#include "arch.h"
 #include "word.h"
 
 // Aligned words are read only while they lie wholly inside the n bytes, and
@@ -12,6 +13,18 @@ extern "C" void *memchr(const void *s, int c, size_t n)
     unsigned char b = static_cast<unsigned char>(c);
     constexpr size_t group = 4 * word::size;
 
+#ifdef TOSK_WIDE
+    if (n >= 4 * TOSK_WIDE && wide::available()) {
+        for (; reinterpret_cast<uintptr_t>(p) % TOSK_WIDE; n--, p++)
+            if (*p == b)
+                return const_cast<unsigned char *>(p);
+        size_t body = n - n % TOSK_WIDE;
+        if (const unsigned char *q = wide::find(p, b, body))
+            return const_cast<unsigned char *>(q);
+        p += body;
+        n -= body;
+    }
+#endif
     for (; n && !word::aligned(p); n--, p++)
         if (*p == b)
             return const_cast<unsigned char *>(p);

@@ -1,12 +1,25 @@
+#include <stdint.h>
 #include <string.h>
+#include "arch.h"
 #include "word.h"
 
-// Aligns the destination, then stores four words at a time.
+// Aligns the destination, then stores four words at a time, or long runs in
+// the arch's wide blocks where it has them.
 extern "C" void *memset(void *dst, int c, size_t n)
 {
     unsigned char *d = static_cast<unsigned char *>(dst);
     unsigned char b = static_cast<unsigned char>(c);
 
+#ifdef TOSK_WIDE
+    if (n >= 4 * TOSK_WIDE && wide::available()) {
+        for (; reinterpret_cast<uintptr_t>(d) % TOSK_WIDE; n--)
+            *d++ = b;
+        size_t body = n - n % TOSK_WIDE;
+        wide::fill(d, b, body);
+        d += body;
+        n -= body;
+    }
+#endif
     for (; n && !word::aligned(d); n--)
         *d++ = b;
     uint32_t w = word::repeat(b);

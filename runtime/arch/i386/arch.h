@@ -7,4 +7,20 @@
 #define TOSK_ARCH_NAME "i386"
 #define SYS_clock_gettime 265
 
+#ifdef __cplusplus
+#include <stddef.h>
+
+// 16-byte blocks through SSE2, where the processor has it: memset and memchr
+// use them for long runs. Blocks are 16-byte aligned and n a multiple of 16.
+#define TOSK_WIDE 16
+namespace wide {
+bool available();
+void fill(unsigned char *d, unsigned char b, size_t n);
+// The first byte equal to b in p[0..n), or null. Reads whole aligned blocks
+// and stops in the 64-byte aligned group that holds the match, so it never
+// touches a page beyond the match.
+const unsigned char *find(const unsigned char *p, unsigned char b, size_t n);
+}
+#endif
+
 #endif
