@@ -6,7 +6,7 @@
  *   D <text>            strtod, strtof, strtold, atof, as the driver
  *   I <base> <text>     strtoll, strtoull: "value end errno" each; end is -1
  *                       when the library leaves the end pointer alone
- *   S <format> <text> <spec>   sscanf, as the driver
+ *   S <format> <text> <items>   sscanf, as the driver
  */
 #include <errno.h>
 #include <stdio.h>
@@ -79,17 +79,17 @@ int main(void)
         } else if (strcmp(op, "S") == 0) {
             const char *format = decode(strtok(NULL, " "));
             const char *s = decode(strtok(NULL, " "));
-            char *spec = strtok(NULL, " ");
+            char *items = strtok(NULL, " ");
             char (*p)[512] = blocks;
             memset(blocks, 0xa5, sizeof blocks);
             int r = sscanf(s, format, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9],
                            p[10], p[11], p[12], p[13], p[14], p[15]);
             printf("%d", r);
-            for (int k = 0; spec && *spec; k++) {
-                char *item = spec;
-                spec += strcspn(spec, ",");
-                if (*spec)
-                    *spec++ = 0;
+            for (int k = 0; items && *items; k++) {
+                char *item = items;
+                items += strcspn(items, ",");
+                if (*items)
+                    *items++ = 0;
                 unsigned size = (unsigned)atoi(item + 1);
                 unsigned char *b = (unsigned char *)blocks[k];
                 if (b[0] == 0xa5 && (*item == 's' || memcmp(b, b + 1, size - 1) == 0))

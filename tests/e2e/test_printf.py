@@ -26,7 +26,7 @@ X87 = target.ARCH == "i386"  # else long double is double
 # modifier that means the same on the (LP64) build machine.
 INT_LENGTHS = {"": (32, ""), "hh": (32, "hh"), "h": (32, "h"), "l": (32, ""), "ll": (64, "ll"),
                "j": (64, "j"), "z": (32, ""), "t": (32, "")}
-SPEC = re.compile(r"%([-+ #0]*)(\*|\d+)?(\.(?:\*|\d*))?(hh|h|ll|l|j|z|t|L)?([diouxXcspeEfFgGaA%])")
+CONVERSION_RE = re.compile(r"%([-+ #0]*)(\*|\d+)?(\.(?:\*|\d*))?(hh|h|ll|l|j|z|t|L)?([diouxXcspeEfFgGaA%])")
 
 
 class LongDouble:
@@ -83,7 +83,7 @@ class Case:
         """The driver's line and the reference's line for this case."""
         ref_fmt, kind = self.fmt, "-"
         m = None
-        for m in SPEC.finditer(self.fmt):
+        for m in CONVERSION_RE.finditer(self.fmt):
             pass
         tv = rv = "v"
         rtype = None
@@ -141,7 +141,7 @@ def c_standard_carry(case):
     zeros; glibc prints "1.e+06". Python's %-formatting follows C here.
     Returns the answer for such a case, else None."""
     m = None
-    for m in SPEC.finditer(case.fmt):
+    for m in CONVERSION_RE.finditer(case.fmt):
         pass
     if not m or m.group(5) not in "gG" or "#" not in m.group(1) or not isinstance(case.value, (float, LongDouble)):
         return None
@@ -158,8 +158,8 @@ def c_standard_carry(case):
     if p <= 1 or v is None or not 10 ** p - Fraction(1, 2) <= abs(v) < 10 ** p:
         return None
     neg = case.value.neg if isinstance(case.value, LongDouble) else math.copysign(1, case.value) < 0
-    spec = f"%{flags}{width}{prec}{m.group(5)}"
-    text = (case.fmt[:m.start()] + spec + case.fmt[m.end():]) % (-(10.0 ** p) if neg else 10.0 ** p)
+    conversion = f"%{flags}{width}{prec}{m.group(5)}"
+    text = (case.fmt[:m.start()] + conversion + case.fmt[m.end():]) % (-(10.0 ** p) if neg else 10.0 ** p)
     return len(text), text[:case.size - 1] if case.size else "", True
 
 
