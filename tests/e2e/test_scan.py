@@ -501,6 +501,10 @@ def int_directive(r):
             prefix = "0"
         elif base == 16 and (conv == "i" or r.random() < 0.5):
             prefix = r.choice(["0x", "0X"])
+        elif conv == "i":
+            # A leading 0 would make %i read octal and leave the rest of the
+            # digits to the next directive, outside the 32-bit range above.
+            prefix = ""
         else:
             prefix = "0" * (r.random() < 0.1)
         text = r.choice(["", "", "+", "-"]) + prefix + in_base(v, base, r)
