@@ -10,6 +10,7 @@
 //   prompt:TEXT  fputs(TEXT, stdout)     "prompt"
 //   wait         reports "wait", then waits for one byte on the control descriptor
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include "syscall.h"
 
@@ -35,19 +36,11 @@ void report(const char *what, const char *bytes = nullptr, int n = 0)
     __write(2, text, k);
 }
 
-int number(const char *s)
-{
-    int n = 0;
-    while (*s >= '0' && *s <= '9')
-        n = n * 10 + (*s++ - '0');
-    return n;
-}
-
 bool step(const char *a)
 {
     static char line[1024];
     if (strncmp(a, "fgets:", 6) == 0) {
-        int n = number(a + 6);
+        int n = atoi(a + 6);
         if (n > static_cast<int>(sizeof line))
             return false;
         if (fgets(line, n, stdin))
@@ -82,7 +75,7 @@ bool step(const char *a)
 int main(int argc, char **argv)
 {
     if (argc > 1 && argv[1][0] != '-')
-        control = number(argv[1]);
+        control = atoi(argv[1]);
     report("ready");
     for (int i = 2; i < argc; i++) {
         if (!step(argv[i])) {

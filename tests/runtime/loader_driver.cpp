@@ -50,9 +50,7 @@ int main(int argc, char **argv)
         printf("usage: loader_driver FILE caller|null [image-size]\n");
         return 2;
     }
-    unsigned long imageSize = 0;
-    for (const char *d = argc > 3 ? argv[3] : ""; *d; d++)
-        imageSize = imageSize * 10 + (*d - '0');
+    unsigned long imageSize = argc > 3 ? strtoul(argv[3], nullptr, 10) : 0;
     GuestEntry entry = untouched;
 
     if (!strcmp(argv[2], "caller")) {

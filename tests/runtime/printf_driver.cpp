@@ -13,6 +13,7 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
+#include "fields.h"
 #include "syscall.h"
 
 namespace {
@@ -49,19 +50,6 @@ void emit(const char *p, size_t n)
 }
 
 int hexValue(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
-
-// Splits off the next blank-separated field of the line.
-char *field(char *&p)
-{
-    while (*p == ' ')
-        p++;
-    char *start = p;
-    while (*p && *p != ' ')
-        p++;
-    if (*p)
-        *p++ = 0;
-    return start;
-}
 
 long long decimalField(char *&p)
 {

@@ -15,6 +15,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include "fields.h"
 #include "syscall.h"
 
 namespace {
@@ -84,19 +85,6 @@ char *decode(char *field)
     }
     field[n] = 0;
     return field;
-}
-
-// Splits off the next blank-separated field of *line.
-char *field(char *&line)
-{
-    while (*line == ' ')
-        line++;
-    char *f = line;
-    while (*line && *line != ' ')
-        line++;
-    if (*line)
-        *line++ = 0;
-    return f;
 }
 
 template <typename T> void putBits(T v, const char *end, const char *s)

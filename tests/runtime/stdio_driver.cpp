@@ -16,14 +16,6 @@ namespace {
 
 int syncFd;
 
-int number(const char *s)
-{
-    int n = 0;
-    while (*s >= '0' && *s <= '9')
-        n = n * 10 + (*s++ - '0');
-    return n;
-}
-
 void step(const char *a)
 {
     static char block[20000];
@@ -33,7 +25,7 @@ void step(const char *a)
     case 'r':
         for (char &c : block)
             c = 'x';
-        fwrite(block, 1, number(a + 1), stdout);
+        fwrite(block, 1, atoi(a + 1), stdout);
         break;
     case 'f': fflush(a[1] == 'o' ? stdout : a[1] == 'e' ? stderr : nullptr); break;
     case 'n': setvbuf(stdout, nullptr, _IONBF, 0); break;
@@ -49,7 +41,7 @@ void step(const char *a)
         __read(0, &c, 1);
         break;
     }
-    case 'x': exit(number(a + 1));
+    case 'x': exit(atoi(a + 1));
     }
 }
 
@@ -57,7 +49,7 @@ void step(const char *a)
 
 int main(int argc, char **argv)
 {
-    syncFd = argc > 1 ? number(argv[1]) : -1;
+    syncFd = argc > 1 ? atoi(argv[1]) : -1;
     for (int i = 2; i < argc; i++)
         step(argv[i]);
     return 0;
