@@ -38,7 +38,7 @@ NOBODY = 65534
 # output (an exact text, a compiled pattern, or None when it goes nowhere we
 # can read); the exit status; and holds(test, dir), what must still be true.
 Row = namedtuple("Row", "name setup output status holds", defaults=(None,))
-Run = namedtuple("Run", "args stdout preexec pty", defaults=(subprocess.PIPE, None, False))
+Run = namedtuple("Run", "args stdout preexec pty host", defaults=(subprocess.PIPE, None, False, HOST))
 
 
 def ran(*lines):
@@ -105,8 +105,11 @@ def as_nobody_if_root(setup):
         run = setup(d)
         if os.geteuid() != 0:
             return run
+        # nobody may not reach the build tree (a clone in a private
+        # directory): a copy of the host beside the program serves.
         os.chmod(d, 0o755)
-        return run._replace(preexec=drop_to_nobody)
+        host = shutil.copy(HOST, os.path.join(d, "tosk"))
+        return run._replace(preexec=drop_to_nobody, host=host)
     return wrapped
 
 
@@ -248,7 +251,7 @@ def run_piped(run, d):
     out = run.stdout
     f = open(out, "w") if isinstance(out, str) else None
     try:
-        p = subprocess.run(target.command(HOST, *run.args), cwd=d, stdin=subprocess.DEVNULL,
+        p = subprocess.run(target.command(run.host, *run.args), cwd=d, stdin=subprocess.DEVNULL,
                            stdout=f or out, stderr=subprocess.PIPE, preexec_fn=run.preexec,
                            timeout=120)
     finally:
@@ -263,7 +266,7 @@ def run_on_pty(test, run, d):
     master, slave = os.openpty()
     try:
         before = termios.tcgetattr(slave)
-        p = subprocess.Popen(target.command(HOST, *run.args), cwd=d, stdin=slave, stdout=slave,
+        p = subprocess.Popen(target.command(run.host, *run.args), cwd=d, stdin=slave, stdout=slave,
                              stderr=slave)
         out, answered = b"", False
         deadline = time.monotonic() + 60
