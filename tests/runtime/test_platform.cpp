@@ -95,6 +95,28 @@ void testWrappers()
     CHECK_EQ(__ioctl(-1, TCGETS, termios), -9);
 }
 
+#if defined(__i386__)
+// _start takes the kernel's system-call entry from the auxiliary vector, and
+// the wrappers give the same results through it and through the interrupt.
+void testKernelEntry()
+{
+    void *given = reinterpret_cast<void *>(__syscallInterrupt);
+    int fd = __open("/proc/self/auxv", O_RDONLY, 0);
+    CHECK(fd >= 0);
+    unsigned long pair[2];
+    while (__read(fd, pair, sizeof pair) == sizeof pair && pair[0] != 0)
+        if (pair[0] == 32)  // AT_SYSINFO
+            given = reinterpret_cast<void *>(pair[1]);
+    __close(fd);
+    CHECK_EQ(__kernelEntry, given);
+
+    void *entry = __kernelEntry;
+    __kernelEntry = reinterpret_cast<void *>(__syscallInterrupt);
+    testWrappers();
+    __kernelEntry = entry;
+}
+#endif
+
 jmp_buf env;
 int depth;
 
@@ -128,6 +150,9 @@ int main(int, char **)
     testPool();
     testExecutableHeap();
     testWrappers();
+#if defined(__i386__)
+    testKernelEntry();
+#endif
     testSetjmp();
     return check::summary();
 }

@@ -1,6 +1,6 @@
 /* 32-bit x86 Linux.
  * System calls: number in eax, arguments in ebx, ecx, edx, esi, edi, ebp,
- * `int $0x80`, result in eax. Callee-saved: ebx, esi, edi, ebp, esp. */
+ * `int $0x80` or the vDSO's entry, result in eax. Callee-saved: ebx, esi, edi, ebp, esp. */
 #ifndef _TOSK_ARCH_H
 #define _TOSK_ARCH_H
 
@@ -9,6 +9,11 @@
 
 #ifdef __cplusplus
 #include <stddef.h>
+
+// The routine __syscall calls: the kernel's vDSO entry noted by _start from
+// the auxiliary vector, or __syscallInterrupt when there is none.
+extern "C" void *__kernelEntry;
+extern "C" void __syscallInterrupt();
 
 // 16-byte blocks through SSE2, where the processor has it: memset and memchr
 // use them for long runs. Blocks are 16-byte aligned and n a multiple of 16.
