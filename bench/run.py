@@ -30,11 +30,9 @@ CC = {"i386": "i686-linux-gnu-gcc", "arm": "arm-linux-gnueabihf-gcc"}
 # written in the source (GCC would otherwise turn printf("...\n") into puts
 # and may expand memset or strlen inline).
 CFLAGS = ["-O2", "-fno-builtin"]
-# Each benchmark program: its name, its source and extra compiler flags. Every
-# one is built as a guest (NAME.exe) and against glibc (NAME.ref).
-GUESTS = [("hello", "hello.c", []), ("printf", "printf.c", []), ("copy", "copy.c", []),
-          ("copy-aligned", "copy.c", ["-DPAGE_ALIGNED"]), ("lines", "lines.c", []),
-          ("string", "string.c", []), ("malloc", "malloc.c", [])]
+# Each benchmark program, built from bench/guests/NAME.c as a guest (NAME.exe)
+# and against glibc (NAME.ref).
+GUESTS = ["hello", "printf", "copy", "lines", "string", "malloc"]
 # Reference programs only.
 REFS = [("cat", "cat.c"), ("slurp", "slurp.c")]
 MiB = 1 << 20
@@ -71,10 +69,6 @@ ROWS = [
         "buffer)", "the same source against glibc", 1.05,
         ["{exe:copy}", "{dir}/big.dat"], ["{ref:copy}", "{dir}/big.dat"],
         batch=3, scratch="big.dat.copy"),
-    Row("copy-aligned", "the same copy with the buffer on pages of its own",
-        "the same source against glibc", 1.05,
-        ["{exe:copy-aligned}", "{dir}/big.dat"], ["{ref:copy-aligned}", "{dir}/big.dat"],
-        batch=3, scratch="big.dat.copy"),
     Row("fgets", "reading a 64 MiB text file (1.4 million lines) with `fgets` from a stream "
         "opened in text mode", "the same source against glibc", 1.0,
         ["{exe:lines}", "{dir}/lines.txt"], ["{ref:lines}", "{dir}/lines.txt"]),
@@ -109,13 +103,13 @@ def build(arch, out):
     os.makedirs(out, exist_ok=True)
     progs = {}
     tosk_cc = os.path.join(ROOT, "sdk", "tosk-cc")
-    for name, source, flags in GUESTS:
-        src = os.path.join(BENCH, "guests", source)
+    for name in GUESTS:
+        src = os.path.join(BENCH, "guests", name + ".c")
         progs["exe:" + name] = os.path.join(out, name + ".exe")
         progs["ref:" + name] = os.path.join(out, name + ".ref")
-        subprocess.run([tosk_cc, "--arch", arch, *CFLAGS, *flags, "-o", progs["exe:" + name], src],
+        subprocess.run([tosk_cc, "--arch", arch, *CFLAGS, "-o", progs["exe:" + name], src],
                        check=True)
-        subprocess.run([CC[arch], "-static", *CFLAGS, *flags, "-o", progs["ref:" + name], src],
+        subprocess.run([CC[arch], "-static", *CFLAGS, "-o", progs["ref:" + name], src],
                        check=True)
     for name, source in REFS:
         progs["ref:" + name] = os.path.join(out, name + ".ref")

@@ -1,15 +1,9 @@
 /* Copies the file named by its argument to the same name with ".copy"
- * appended, with fread and fwrite in 64 KiB blocks. Built with PAGE_ALIGNED,
- * the block starts on a page of its own: under qemu, reading into a page that
- * also holds translated code makes qemu translate that code again. */
+ * appended, with fread and fwrite in 64 KiB blocks. */
 #include <stdio.h>
 #include <string.h>
 
-#ifdef PAGE_ALIGNED
-static char block[65536] __attribute__((aligned(4096)));
-#else
 static char block[65536];
-#endif
 
 int main(int argc, char **argv)
 {

@@ -97,6 +97,9 @@ class ToskCC(unittest.TestCase):
             self.assertEqual(records[offset], 0x04000000 | SEGMENTS[segment], f"{name}[{i}]")
         value, = struct.unpack_from("<I", image, 32 + syms["cells"])
         self.assertEqual(value, syms["base"])
+        # The bss keeps a page away from the code and data, so that no page
+        # at any load address holds both.
+        self.assertGreaterEqual(syms["counter"], h["text"] + h["data"] + 4096)
         value, = struct.unpack_from("<I", image, 32 + syms["ops"])
         self.assertEqual(value, syms["add"] | CODE)
 
