@@ -1,7 +1,6 @@
 // The formatter behind every printf-family function: one core, format(),
-// over a sink that takes the text. A sink has two members:
+// over a sink that takes the text in pieces of up to a few hundred bytes:
 //     void write(const char *p, size_t n);   // n characters from p
-//     void fill(char c, size_t n);           // n copies of c
 // The string functions and the stream functions each bring their own sink.
 #ifndef _TOSK_FORMAT_H
 #define _TOSK_FORMAT_H
@@ -12,6 +11,7 @@
 #include <stdarg.h>
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 
 namespace fmt {
 
@@ -104,6 +104,22 @@ struct Decimal {
     const char *digits(int hi, unsigned &n, char *buf) const;
 };
 
+// The same rounding for the common values whose rounded digits fit in 64
+// bits, with 64-bit arithmetic in place of the words: the digits p[0..n),
+// without trailing zeros, the first at position x; all others are zero.
+struct ShortDecimal {
+    char buf[20];
+    const char *p;
+    int n, x;
+
+    // Takes m * 2^e rounded to `digits` digits after the point (fixed) or
+    // after the leading digit (otherwise), ties to even; false when the
+    // value or the precision is too large for 64 bits.
+    bool set(uint64_t m, int e, int digits, bool fixed);
+    int exponent() const { return n ? x : 0; }
+    int lowest() const { return n ? x - n + 1 : 0; }
+};
+
 // ---- The core -------------------------------------------------------------
 
 struct Conversion {
@@ -115,12 +131,19 @@ struct Conversion {
 
 enum class Length : uint8_t { none, hh, h, l, ll, j, z, t, L };
 
-// Counts the characters on their way to the sink. The count must stay
-// representable as the int result; past INT_MAX nothing more is written.
+// Counts the characters on their way to the sink and gathers them, so that
+// the sink sees few and large pieces: the many small ones (a digit, a
+// space) are copied here byte by byte, and a piece as long as the buffer
+// goes to the sink directly. The count must stay representable as the int
+// result; past INT_MAX nothing more is written.
 template <typename Sink> struct Out {
     Sink &sink;
-    unsigned count;
-    bool overflow;
+    unsigned count = 0;
+    bool overflow = false;
+    size_t used = 0;
+    char buf[512];
+
+    explicit Out(Sink &s) : sink(s) {}
 
     bool room(size_t n)
     {
@@ -131,15 +154,42 @@ template <typename Sink> struct Out {
         count += static_cast<unsigned>(n);
         return true;
     }
+    void flush()
+    {
+        if (used)
+            sink.write(buf, used);
+        used = 0;
+    }
     void put(const char *p, size_t n)
     {
-        if (n && room(n))
-            sink.write(p, n);
+        if (!n || !room(n))
+            return;
+        if (n > sizeof buf - used) {
+            flush();
+            if (n >= sizeof buf)
+                return sink.write(p, n);
+        }
+        char *d = buf + used;
+        used += n;
+        if (n > 16)
+            memcpy(d, p, n);
+        else
+            while (n--)
+                *d++ = *p++;
     }
     void fill(char c, size_t n)
     {
-        if (n && room(n))
-            sink.fill(c, n);
+        if (!n || !room(n))
+            return;
+        for (;;) {
+            size_t k = sizeof buf - used < n ? sizeof buf - used : n;
+            for (char *d = buf + used, *end = d + k; d < end;)
+                *d++ = c;
+            used += k;
+            if (!(n -= k))
+                return;
+            flush();
+        }
     }
 };
 
@@ -339,21 +389,33 @@ template <typename O> void putDigits(O &out, const Decimal &d, int hi, unsigned 
     }
 }
 
-// e E f F g G: exact decimal digits, correctly rounded.
-template <typename O> void putDecimal(O &out, const Conversion &s, const Float &v, uint32_t *words, int size)
+template <typename O> void putDigits(O &out, const ShortDecimal &d, int hi, unsigned n)
+{
+    if (hi > d.x) {  // zeros in front of the held digits
+        unsigned k = static_cast<unsigned>(hi - d.x) < n ? hi - d.x : n;
+        out.fill('0', k);
+        n -= k;
+        hi -= k;
+    }
+    if (n && d.x - hi < d.n) {
+        unsigned k = static_cast<unsigned>(d.n - (d.x - hi)) < n ? d.n - (d.x - hi) : n;
+        out.put(d.p + (d.x - hi), k);
+        n -= k;
+    }
+    out.fill('0', n);
+}
+
+// e E f F g G from the rounded digits d.
+template <typename O, typename D> void putRounded(O &out, const Conversion &s, bool neg, const D &d)
 {
     char conv = s.conv | 0x20;
     bool fixed = conv == 'f';
     unsigned prec = s.prec < 0 ? 6 : s.prec;
-    Decimal d{words, size, 0, 0, 0, false};
+    int x = d.exponent();
     if (conv == 'g') {
         // The precision counts significant digits; the exponent after
         // rounding to them picks the style.
         unsigned sig = prec ? prec : 1;
-        int c = sig - 1 < unsigned{maxDigits} ? sig - 1 : maxDigits;
-        d.set(v.m, v.e, c, false);
-        d.round(d.exponent() - c);
-        int x = d.exponent();
         fixed = x >= -4 && static_cast<long long>(sig) > x;
         prec = fixed ? sig - 1 - x : sig - 1;
         if (!s.alt) {  // without '#', trailing zeros go
@@ -363,14 +425,9 @@ template <typename O> void putDecimal(O &out, const Conversion &s, const Float &
             if (prec > static_cast<unsigned>(keep))
                 prec = keep;
         }
-    } else {
-        int c = prec < unsigned{maxDigits} ? prec : maxDigits;
-        d.set(v.m, v.e, c, fixed);
-        d.round(fixed ? -c : d.exponent() - c);
     }
-    int x = d.exponent();
     bool dot = prec || s.alt;
-    char sign = signOf(s, v.neg);
+    char sign = signOf(s, neg);
 
     char tail[8];
     size_t e = 0, len = (sign != 0) + dot + prec;
@@ -392,24 +449,39 @@ template <typename O> void putDecimal(O &out, const Conversion &s, const Float &
     close(out, s, len);
 }
 
-// The decimal image lives only while one value is printed, sized for its
-// format (several kilobytes for the x87 long double).
-template <int N, typename O> [[gnu::noinline]] void putDecimalIn(O &out, const Conversion &s, const Float &v)
+// Exact digits in a decimal image that lives only while one value is
+// printed, sized for its format (several kilobytes for the x87 long double).
+template <int N, typename O>
+[[gnu::noinline]] void putDecimal(O &out, const Conversion &s, const Float &v, int digits, bool fixed)
 {
     uint32_t words[N];
-    putDecimal(out, s, v, words, N);
+    Decimal d{words, N, 0, 0, 0, false};
+    d.set(v.m, v.e, digits, fixed);
+    d.round(fixed ? -digits : d.exponent() - digits);
+    putRounded(out, s, v.neg, d);
 }
 
 template <typename O> void putFloat(O &out, const Conversion &s, const Float &v)
 {
+    char conv = s.conv | 0x20;
     if (v.kind != Float::finite)
-        putSpecial(out, s, v);
-    else if ((s.conv | 0x20) == 'a')
-        putHex(out, s, v);
+        return putSpecial(out, s, v);
+    if (conv == 'a')
+        return putHex(out, s, v);
+    // Digits after the point (f) or after the leading digit (e, and g,
+    // whose precision counts the leading digit too), correctly rounded.
+    bool fixed = conv == 'f';
+    unsigned prec = s.prec < 0 ? 6 : s.prec;
+    if (conv == 'g' && prec)
+        prec--;
+    int digits = prec < unsigned{maxDigits} ? prec : maxDigits;
+    ShortDecimal d;
+    if (d.set(v.m, v.e, digits, fixed))
+        putRounded(out, s, v.neg, d);
     else if (longWords != doubleWords && v.wide)
-        putDecimalIn<longWords>(out, s, v);
+        putDecimal<longWords>(out, s, v, digits, fixed);
     else
-        putDecimalIn<doubleWords>(out, s, v);
+        putDecimal<doubleWords>(out, s, v, digits, fixed);
 }
 
 // A decimal number in the format: width or precision. -1 if it exceeds INT_MAX.
@@ -476,7 +548,7 @@ inline void storeCount(va_list &ap, Length len, unsigned count)
 // (EILSEQ). A malformed conversion is copied out as it stands.
 template <typename Sink> int format(Sink &sink, const char *f, va_list ap)
 {
-    Out<Sink> out{sink, 0, false};
+    Out<Sink> out(sink);
     bool encoding = false;
     while (*f && !out.overflow && !encoding) {
         if (*f != '%') {
@@ -602,6 +674,7 @@ template <typename Sink> int format(Sink &sink, const char *f, va_list ap)
         default: out.put(start, f - start); break;
         }
     }
+    out.flush();
     if (out.overflow || encoding) {
         errno = encoding ? EILSEQ : EOVERFLOW;
         return -1;

@@ -2,7 +2,8 @@
 double and (the build machine being x86, whose long double is the same x87
 format as i386's) every long double: hand-picked hard cases and a few
 thousand random format-and-value cases per run, each set through one run of
-the driver. TOSK_PRINTF_SEED=<n> repeats a random run."""
+the driver. TOSK_PRINTF_SEED=<n> repeats a random run; TOSK_PRINTF_CASES=<n>
+sets its number of cases."""
 import math
 import os
 import random
@@ -18,7 +19,7 @@ import target
 
 DRIVER = target.test_program("printf_driver")
 REFERENCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "printf_reference.c")
-RANDOM_CASES = 3000
+RANDOM_CASES = int(os.environ.get("TOSK_PRINTF_CASES", 3000))
 BIG = 1 << 17  # a buffer that holds every text the cases make
 X87 = target.ARCH == "i386"  # else long double is double
 
