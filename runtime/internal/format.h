@@ -138,37 +138,21 @@ enum class Length : uint8_t { none, hh, h, l, ll, j, z, t, L };
 // result; past INT_MAX nothing more is written.
 template <typename Sink> struct Out {
     Sink &sink;
-    unsigned count = 0;
-    bool overflow = false;
+    unsigned left = INT_MAX;  // characters the count can still take
+    int error = 0;            // EOVERFLOW or EILSEQ: formatting stops
     size_t used = 0;
     char buf[512];
 
     explicit Out(Sink &s) : sink(s) {}
 
-    bool room(size_t n)
-    {
-        if (overflow || n > static_cast<unsigned>(INT_MAX) - count) {
-            overflow = true;
-            return false;
-        }
-        count += static_cast<unsigned>(n);
-        return true;
-    }
-    void flush()
-    {
-        if (used)
-            sink.write(buf, used);
-        used = 0;
-    }
+    unsigned count() const { return INT_MAX - left; }
+    // A piece that fits in the buffer is copied there; anything else (a
+    // full buffer, a long piece, a count past INT_MAX) takes the long way.
     void put(const char *p, size_t n)
     {
-        if (!n || !room(n))
-            return;
-        if (n > sizeof buf - used) {
-            flush();
-            if (n >= sizeof buf)
-                return sink.write(p, n);
-        }
+        if (n > sizeof buf - used || n > left)
+            return putLong(p, n);
+        left -= static_cast<unsigned>(n);
         char *d = buf + used;
         used += n;
         if (n > 16)
@@ -179,12 +163,47 @@ template <typename Sink> struct Out {
     }
     void fill(char c, size_t n)
     {
-        if (!n || !room(n))
+        if (n > sizeof buf - used || n > left)
+            return fillLong(c, n);
+        left -= static_cast<unsigned>(n);
+        for (char *d = buf + used, *end = d + n; d < end;)
+            *d++ = c;
+        used += n;
+    }
+    void flush()
+    {
+        if (used)
+            sink.write(buf, used);
+        used = 0;
+    }
+
+    bool room(size_t n)
+    {
+        if (n > left) {
+            error = EOVERFLOW;
+            left = 0;
+            return false;
+        }
+        left -= static_cast<unsigned>(n);
+        return true;
+    }
+    [[gnu::noinline]] void putLong(const char *p, size_t n)
+    {
+        if (!room(n))
+            return;
+        flush();
+        if (n >= sizeof buf)
+            return sink.write(p, n);
+        memcpy(buf, p, n);
+        used = n;
+    }
+    [[gnu::noinline]] void fillLong(char c, size_t n)
+    {
+        if (!room(n))
             return;
         for (;;) {
             size_t k = sizeof buf - used < n ? sizeof buf - used : n;
-            for (char *d = buf + used, *end = d + k; d < end;)
-                *d++ = c;
+            memset(buf + used, c, k);
             used += k;
             if (!(n -= k))
                 return;
@@ -488,10 +507,9 @@ template <typename O> void putFloat(O &out, const Conversion &s, const Float &v)
 inline int number(const char *&f)
 {
     int n = 0;
-    for (; *f >= '0' && *f <= '9'; f++) {
-        int d = *f - '0';
-        n = n >= 0 && n <= (INT_MAX - d) / 10 ? n * 10 + d : -1;
-    }
+    for (unsigned d; (d = *f - '0') < 10; f++)
+        if (n >= 0 && (__builtin_mul_overflow(n, 10, &n) || __builtin_add_overflow(n, d, &n)))
+            n = -1;
     return n;
 }
 
@@ -549,8 +567,7 @@ inline void storeCount(va_list &ap, Length len, unsigned count)
 template <typename Sink> int format(Sink &sink, const char *f, va_list ap)
 {
     Out<Sink> out(sink);
-    bool encoding = false;
-    while (*f && !out.overflow && !encoding) {
+    while (*f && !out.error) {
         if (*f != '%') {
             const char *text = f;
             while (*f && *f != '%')
@@ -561,18 +578,14 @@ template <typename Sink> int format(Sink &sink, const char *f, va_list ap)
         const char *start = f++;
         Conversion s{};
         for (;; f++) {
-            if (*f == '-')
-                s.left = true;
-            else if (*f == '+')
-                s.plus = true;
-            else if (*f == ' ')
-                s.space = true;
-            else if (*f == '#')
-                s.alt = true;
-            else if (*f == '0')
-                s.zero = true;
-            else
-                break;
+            switch (*f) {
+            case '-': s.left = true; continue;
+            case '+': s.plus = true; continue;
+            case ' ': s.space = true; continue;
+            case '#': s.alt = true; continue;
+            case '0': s.zero = true; continue;
+            }
+            break;
         }
         int width;
         if (*f == '*') {
@@ -600,7 +613,7 @@ template <typename Sink> int format(Sink &sink, const char *f, va_list ap)
             }
         }
         if (tooBig) {  // a count that the result could not report
-            out.overflow = true;
+            out.error = EOVERFLOW;
             break;
         }
         s.width = width;
@@ -643,15 +656,18 @@ template <typename Sink> int format(Sink &sink, const char *f, va_list ap)
             bool wide = len == Length::l;
             unsigned c = wide ? va_arg(ap, __WINT_TYPE__) : static_cast<unsigned char>(va_arg(ap, int));
             char byte = static_cast<char>(c);
-            encoding = wide && c > 0x7f;  // in the C locale only ASCII has a byte
-            if (!encoding)
+            if (wide && c > 0x7f)  // in the C locale only ASCII has a byte
+                out.error = EILSEQ;
+            else
                 putText(out, s, &byte, 1);
             break;
         }
         case 's':
             if (len == Length::l) {
-                if (const wchar_t *w = va_arg(ap, const wchar_t *))
-                    encoding = !putWide(out, s, w);
+                if (const wchar_t *w = va_arg(ap, const wchar_t *)) {
+                    if (!putWide(out, s, w))
+                        out.error = EILSEQ;
+                }
                 else
                     putString(out, s, "(null)");
             } else {
@@ -659,7 +675,7 @@ template <typename Sink> int format(Sink &sink, const char *f, va_list ap)
                 putString(out, s, p ? p : "(null)");
             }
             break;
-        case 'n': storeCount(ap, len, out.count); break;
+        case 'n': storeCount(ap, len, out.count()); break;
         case '%': out.put("%", 1); break;
         case 'e':
         case 'E':
@@ -675,11 +691,11 @@ template <typename Sink> int format(Sink &sink, const char *f, va_list ap)
         }
     }
     out.flush();
-    if (out.overflow || encoding) {
-        errno = encoding ? EILSEQ : EOVERFLOW;
+    if (out.error) {
+        errno = out.error;
         return -1;
     }
-    return static_cast<int>(out.count);
+    return static_cast<int>(out.count());
 }
 
 }  // namespace fmt
