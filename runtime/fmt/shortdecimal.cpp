@@ -56,8 +56,8 @@ bool scaled(uint64_t m, int b, int e, int k, uint64_t &v)
     // The integer part and the fraction's bits, each times 10^k; the bits
     // that the fraction shifts out round the sum. (whole + 1) * t must fit
     // too: the fraction adds less than t and the rounding one more.
-    int s = -e;
-    if (s + tb > 64 || b - s + tb > 64)
+    int s = -e, fb = b < s ? b : s;  // the fraction's bits
+    if (s >= 64 || fb + tb > 64 || b - s + tb > 64)
         return false;
     uint64_t whole = m >> s, part = (m << (64 - s) >> (64 - s)) * t;
     uint64_t rest = part << (64 - s), half = uint64_t{1} << 63;

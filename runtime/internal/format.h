@@ -216,11 +216,12 @@ template <typename Sink> struct Out {
 // width: spaces in front, zeros behind the prefix, or spaces at the end.
 template <typename O> void open(O &out, const Conversion &s, const char *prefix, size_t plen, size_t len)
 {
-    size_t pad = s.width > len ? s.width - len : 0;
-    if (!s.left && !s.zero)
+    size_t pad = s.width > len && !s.left ? s.width - len : 0;
+    if (pad && !s.zero)
         out.fill(' ', pad);
-    out.put(prefix, plen);
-    if (!s.left && s.zero)
+    if (plen)
+        out.put(prefix, plen);
+    if (pad && s.zero)
         out.fill('0', pad);
 }
 
@@ -506,11 +507,11 @@ template <typename O> void putFloat(O &out, const Conversion &s, const Float &v)
 // A decimal number in the format: width or precision. -1 if it exceeds INT_MAX.
 inline int number(const char *&f)
 {
-    int n = 0;
+    constexpr unsigned over = unsigned{INT_MAX} + 1;  // sticks once reached
+    unsigned n = 0;
     for (unsigned d; (d = *f - '0') < 10; f++)
-        if (n >= 0 && (__builtin_mul_overflow(n, 10, &n) || __builtin_add_overflow(n, d, &n)))
-            n = -1;
-    return n;
+        n = n <= INT_MAX / 10 ? n * 10 + d : over;
+    return n > INT_MAX ? -1 : static_cast<int>(n);
 }
 
 inline uint64_t unsignedArg(va_list &ap, Length len)
