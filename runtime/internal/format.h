@@ -138,23 +138,23 @@ enum class Length : uint8_t { none, hh, h, l, ll, j, z, t, L };
 // result; past INT_MAX nothing more is written.
 template <typename Sink> struct Out {
     Sink &sink;
-    unsigned left = INT_MAX;  // characters the count can still take
-    int error = 0;            // EOVERFLOW or EILSEQ: formatting stops
-    size_t used = 0;
+    int error = 0;      // EOVERFLOW or EILSEQ: formatting stops
+    unsigned done = 0;  // characters counted before those in buf
+    char *pos = buf;    // the end of the text in buf
+    char *stop = buf + sizeof buf;  // as far as pos may go: the end of buf, or INT_MAX
     char buf[512];
 
     explicit Out(Sink &s) : sink(s) {}
 
-    unsigned count() const { return INT_MAX - left; }
-    // A piece that fits in the buffer is copied there; anything else (a
-    // full buffer, a long piece, a count past INT_MAX) takes the long way.
+    unsigned count() const { return done + static_cast<unsigned>(pos - buf); }
+    // A piece that fits is copied here; anything else (a full buffer, a
+    // long piece, a count past INT_MAX) takes the long way.
     void put(const char *p, size_t n)
     {
-        if (n > sizeof buf - used || n > left)
+        if (n > static_cast<size_t>(stop - pos))
             return putLong(p, n);
-        left -= static_cast<unsigned>(n);
-        char *d = buf + used;
-        used += n;
+        char *d = pos;
+        pos += n;
         if (n > 16)
             memcpy(d, p, n);
         else
@@ -163,28 +163,36 @@ template <typename Sink> struct Out {
     }
     void fill(char c, size_t n)
     {
-        if (n > sizeof buf - used || n > left)
+        if (n > static_cast<size_t>(stop - pos))
             return fillLong(c, n);
-        left -= static_cast<unsigned>(n);
-        for (char *d = buf + used, *end = d + n; d < end;)
+        for (char *d = pos, *end = d + n; d < end;)
             *d++ = c;
-        used += n;
+        pos += n;
     }
     void flush()
     {
-        if (used)
-            sink.write(buf, used);
-        used = 0;
+        size_t n = pos - buf;
+        pos = buf;
+        if (n)
+            sink.write(buf, n);
+        passed(n);
     }
 
+    // n characters went to the sink: the count moves on, and pos may go up
+    // to the end of buf or to INT_MAX, whichever is nearer.
+    void passed(size_t n)
+    {
+        done += static_cast<unsigned>(n);
+        unsigned room = static_cast<unsigned>(INT_MAX) - done;
+        stop = buf + (room < sizeof buf ? room : sizeof buf);
+    }
     bool room(size_t n)
     {
-        if (n > left) {
+        if (error || n > static_cast<unsigned>(INT_MAX) - count()) {
             error = EOVERFLOW;
-            left = 0;
+            stop = pos;  // nothing more is written
             return false;
         }
-        left -= static_cast<unsigned>(n);
         return true;
     }
     [[gnu::noinline]] void putLong(const char *p, size_t n)
@@ -192,19 +200,21 @@ template <typename Sink> struct Out {
         if (!room(n))
             return;
         flush();
-        if (n >= sizeof buf)
-            return sink.write(p, n);
+        if (n >= sizeof buf) {
+            sink.write(p, n);
+            return passed(n);
+        }
         memcpy(buf, p, n);
-        used = n;
+        pos = buf + n;
     }
     [[gnu::noinline]] void fillLong(char c, size_t n)
     {
         if (!room(n))
             return;
         for (;;) {
-            size_t k = sizeof buf - used < n ? sizeof buf - used : n;
-            memset(buf + used, c, k);
-            used += k;
+            size_t k = static_cast<size_t>(buf + sizeof buf - pos) < n ? buf + sizeof buf - pos : n;
+            memset(pos, c, k);
+            pos += k;
             if (!(n -= k))
                 return;
             flush();
