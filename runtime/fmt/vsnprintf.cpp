@@ -17,13 +17,6 @@ struct StringSink {
         s += n;
         room -= n;
     }
-    void fill(char c, size_t n)
-    {
-        n = n < room ? n : room;
-        memset(s, c, n);
-        s += n;
-        room -= n;
-    }
 };
 
 }  // namespace

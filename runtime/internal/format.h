@@ -1,7 +1,6 @@
 // The formatter behind every printf-family function: one core, format(),
-// over a sink that takes the text. A sink has two members:
+// over a sink that takes the text in pieces of up to a few hundred bytes:
 //     void write(const char *p, size_t n);   // n characters from p
-//     void fill(char c, size_t n);           // n copies of c
 // The string functions and the stream functions each bring their own sink.
 #ifndef _TOSK_FORMAT_H
 #define _TOSK_FORMAT_H
@@ -12,6 +11,7 @@
 #include <stdarg.h>
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 
 namespace fmt {
 
@@ -104,6 +104,22 @@ struct Decimal {
     const char *digits(int hi, unsigned &n, char *buf) const;
 };
 
+// The same rounding for the common values whose rounded digits fit in 64
+// bits, with 64-bit arithmetic in place of the words: the digits p[0..n),
+// without trailing zeros, the first at position x; all others are zero.
+struct ShortDecimal {
+    char buf[20];
+    const char *p;
+    int n, x;
+
+    // Takes m * 2^e rounded to `digits` digits after the point (fixed) or
+    // after the leading digit (otherwise), ties to even; false when the
+    // value or the precision is too large for 64 bits.
+    bool set(uint64_t m, int e, int digits, bool fixed);
+    int exponent() const { return n ? x : 0; }
+    int lowest() const { return n ? x - n + 1 : 0; }
+};
+
 // ---- The core -------------------------------------------------------------
 
 struct Conversion {
@@ -115,31 +131,94 @@ struct Conversion {
 
 enum class Length : uint8_t { none, hh, h, l, ll, j, z, t, L };
 
-// Counts the characters on their way to the sink. The count must stay
-// representable as the int result; past INT_MAX nothing more is written.
+// Counts the characters on their way to the sink and gathers them, so that
+// the sink sees few and large pieces: the many small ones (a digit, a
+// space) are copied here byte by byte, and a piece as long as the buffer
+// goes to the sink directly. The count must stay representable as the int
+// result; past INT_MAX nothing more is written.
 template <typename Sink> struct Out {
     Sink &sink;
-    unsigned count;
-    bool overflow;
+    int error = 0;      // EOVERFLOW or EILSEQ: formatting stops
+    unsigned done = 0;  // characters counted before those in buf
+    char *pos = buf;    // the end of the text in buf
+    char *stop = buf + sizeof buf;  // as far as pos may go: the end of buf, or INT_MAX
+    char buf[512];
 
-    bool room(size_t n)
-    {
-        if (overflow || n > static_cast<unsigned>(INT_MAX) - count) {
-            overflow = true;
-            return false;
-        }
-        count += static_cast<unsigned>(n);
-        return true;
-    }
+    explicit Out(Sink &s) : sink(s) {}
+
+    unsigned count() const { return done + static_cast<unsigned>(pos - buf); }
+    // A piece that fits is copied here; anything else (a full buffer, a
+    // long piece, a count past INT_MAX) takes the long way.
     void put(const char *p, size_t n)
     {
-        if (n && room(n))
-            sink.write(p, n);
+        if (n > static_cast<size_t>(stop - pos))
+            return putLong(p, n);
+        char *d = pos;
+        pos += n;
+        if (n > 16)
+            memcpy(d, p, n);
+        else
+            while (n--)
+                *d++ = *p++;
     }
     void fill(char c, size_t n)
     {
-        if (n && room(n))
-            sink.fill(c, n);
+        if (n > static_cast<size_t>(stop - pos))
+            return fillLong(c, n);
+        for (char *d = pos, *end = d + n; d < end;)
+            *d++ = c;
+        pos += n;
+    }
+    void flush()
+    {
+        size_t n = pos - buf;
+        pos = buf;
+        if (n)
+            sink.write(buf, n);
+        passed(n);
+    }
+
+    // n characters went to the sink: the count moves on, and pos may go up
+    // to the end of buf or to INT_MAX, whichever is nearer.
+    void passed(size_t n)
+    {
+        done += static_cast<unsigned>(n);
+        unsigned room = static_cast<unsigned>(INT_MAX) - done;
+        stop = buf + (room < sizeof buf ? room : sizeof buf);
+    }
+    bool room(size_t n)
+    {
+        if (error || n > static_cast<unsigned>(INT_MAX) - count()) {
+            error = EOVERFLOW;
+            stop = pos;  // nothing more is written
+            return false;
+        }
+        return true;
+    }
+    [[gnu::noinline]] void putLong(const char *p, size_t n)
+    {
+        if (!room(n))
+            return;
+        flush();
+        if (n >= sizeof buf) {
+            sink.write(p, n);
+            return passed(n);
+        }
+        memcpy(buf, p, n);
+        pos = buf + n;
+    }
+    [[gnu::noinline]] void fillLong(char c, size_t n)
+    {
+        if (!room(n))
+            return;
+        for (;;) {
+            size_t k = static_cast<size_t>(buf + sizeof buf - pos) < n ? buf + sizeof buf - pos : n;
+            memset(pos, c, k);
+            pos += k;
+            if (!(n -= k))
+                return;
+            flush();
+        }
     }
 };
 
@@ -147,11 +226,12 @@ template <typename Sink> struct Out {
 // width: spaces in front, zeros behind the prefix, or spaces at the end.
 template <typename O> void open(O &out, const Conversion &s, const char *prefix, size_t plen, size_t len)
 {
-    size_t pad = s.width > len ? s.width - len : 0;
-    if (!s.left && !s.zero)
+    size_t pad = s.width > len && !s.left ? s.width - len : 0;
+    if (pad && !s.zero)
         out.fill(' ', pad);
-    out.put(prefix, plen);
-    if (!s.left && s.zero)
+    if (plen)
+        out.put(prefix, plen);
+    if (pad && s.zero)
         out.fill('0', pad);
 }
 
@@ -339,21 +419,33 @@ template <typename O> void putDigits(O &out, const Decimal &d, int hi, unsigned 
     }
 }
 
-// e E f F g G: exact decimal digits, correctly rounded.
-template <typename O> void putDecimal(O &out, const Conversion &s, const Float &v, uint32_t *words, int size)
+template <typename O> void putDigits(O &out, const ShortDecimal &d, int hi, unsigned n)
+{
+    if (hi > d.x) {  // zeros in front of the held digits
+        unsigned k = static_cast<unsigned>(hi - d.x) < n ? hi - d.x : n;
+        out.fill('0', k);
+        n -= k;
+        hi -= k;
+    }
+    if (n && d.x - hi < d.n) {
+        unsigned k = static_cast<unsigned>(d.n - (d.x - hi)) < n ? d.n - (d.x - hi) : n;
+        out.put(d.p + (d.x - hi), k);
+        n -= k;
+    }
+    out.fill('0', n);
+}
+
+// e E f F g G from the rounded digits d.
+template <typename O, typename D> void putRounded(O &out, const Conversion &s, bool neg, const D &d)
 {
     char conv = s.conv | 0x20;
     bool fixed = conv == 'f';
     unsigned prec = s.prec < 0 ? 6 : s.prec;
-    Decimal d{words, size, 0, 0, 0, false};
+    int x = d.exponent();
     if (conv == 'g') {
         // The precision counts significant digits; the exponent after
         // rounding to them picks the style.
         unsigned sig = prec ? prec : 1;
-        int c = sig - 1 < unsigned{maxDigits} ? sig - 1 : maxDigits;
-        d.set(v.m, v.e, c, false);
-        d.round(d.exponent() - c);
-        int x = d.exponent();
         fixed = x >= -4 && static_cast<long long>(sig) > x;
         prec = fixed ? sig - 1 - x : sig - 1;
         if (!s.alt) {  // without '#', trailing zeros go
@@ -363,14 +455,9 @@ template <typename O> void putDecimal(O &out, const Conversion &s, const Float &
             if (prec > static_cast<unsigned>(keep))
                 prec = keep;
         }
-    } else {
-        int c = prec < unsigned{maxDigits} ? prec : maxDigits;
-        d.set(v.m, v.e, c, fixed);
-        d.round(fixed ? -c : d.exponent() - c);
     }
-    int x = d.exponent();
     bool dot = prec || s.alt;
-    char sign = signOf(s, v.neg);
+    char sign = signOf(s, neg);
 
     char tail[8];
     size_t e = 0, len = (sign != 0) + dot + prec;
@@ -392,35 +479,49 @@ template <typename O> void putDecimal(O &out, const Conversion &s, const Float &
     close(out, s, len);
 }
 
-// The decimal image lives only while one value is printed, sized for its
-// format (several kilobytes for the x87 long double).
-template <int N, typename O> [[gnu::noinline]] void putDecimalIn(O &out, const Conversion &s, const Float &v)
+// Exact digits in a decimal image that lives only while one value is
+// printed, sized for its format (several kilobytes for the x87 long double).
+template <int N, typename O>
+[[gnu::noinline]] void putDecimal(O &out, const Conversion &s, const Float &v, int digits, bool fixed)
 {
     uint32_t words[N];
-    putDecimal(out, s, v, words, N);
+    Decimal d{words, N, 0, 0, 0, false};
+    d.set(v.m, v.e, digits, fixed);
+    d.round(fixed ? -digits : d.exponent() - digits);
+    putRounded(out, s, v.neg, d);
 }
 
 template <typename O> void putFloat(O &out, const Conversion &s, const Float &v)
 {
+    char conv = s.conv | 0x20;
     if (v.kind != Float::finite)
-        putSpecial(out, s, v);
-    else if ((s.conv | 0x20) == 'a')
-        putHex(out, s, v);
+        return putSpecial(out, s, v);
+    if (conv == 'a')
+        return putHex(out, s, v);
+    // Digits after the point (f) or after the leading digit (e, and g,
+    // whose precision counts the leading digit too), correctly rounded.
+    bool fixed = conv == 'f';
+    unsigned prec = s.prec < 0 ? 6 : s.prec;
+    if (conv == 'g' && prec)
+        prec--;
+    int digits = prec < unsigned{maxDigits} ? prec : maxDigits;
+    ShortDecimal d;
+    if (d.set(v.m, v.e, digits, fixed))
+        putRounded(out, s, v.neg, d);
     else if (longWords != doubleWords && v.wide)
-        putDecimalIn<longWords>(out, s, v);
+        putDecimal<longWords>(out, s, v, digits, fixed);
     else
-        putDecimalIn<doubleWords>(out, s, v);
+        putDecimal<doubleWords>(out, s, v, digits, fixed);
 }
 
 // A decimal number in the format: width or precision. -1 if it exceeds INT_MAX.
 inline int number(const char *&f)
 {
-    int n = 0;
-    for (; *f >= '0' && *f <= '9'; f++) {
-        int d = *f - '0';
-        n = n >= 0 && n <= (INT_MAX - d) / 10 ? n * 10 + d : -1;
-    }
-    return n;
+    constexpr unsigned over = unsigned{INT_MAX} + 1;  // sticks once reached
+    unsigned n = 0;
+    for (unsigned d; (d = *f - '0') < 10; f++)
+        n = n <= INT_MAX / 10 ? n * 10 + d : over;
+    return n > INT_MAX ? -1 : static_cast<int>(n);
 }
 
 inline uint64_t unsignedArg(va_list &ap, Length len)
@@ -476,9 +577,8 @@ inline void storeCount(va_list &ap, Length len, unsigned count)
 // (EILSEQ). A malformed conversion is copied out as it stands.
 template <typename Sink> int format(Sink &sink, const char *f, va_list ap)
 {
-    Out<Sink> out{sink, 0, false};
-    bool encoding = false;
-    while (*f && !out.overflow && !encoding) {
+    Out<Sink> out(sink);
+    while (*f && !out.error) {
         if (*f != '%') {
             const char *text = f;
             while (*f && *f != '%')
@@ -489,18 +589,14 @@ template <typename Sink> int format(Sink &sink, const char *f, va_list ap)
         const char *start = f++;
         Conversion s{};
         for (;; f++) {
-            if (*f == '-')
-                s.left = true;
-            else if (*f == '+')
-                s.plus = true;
-            else if (*f == ' ')
-                s.space = true;
-            else if (*f == '#')
-                s.alt = true;
-            else if (*f == '0')
-                s.zero = true;
-            else
-                break;
+            switch (*f) {
+            case '-': s.left = true; continue;
+            case '+': s.plus = true; continue;
+            case ' ': s.space = true; continue;
+            case '#': s.alt = true; continue;
+            case '0': s.zero = true; continue;
+            }
+            break;
         }
         int width;
         if (*f == '*') {
@@ -528,7 +624,7 @@ template <typename Sink> int format(Sink &sink, const char *f, va_list ap)
             }
         }
         if (tooBig) {  // a count that the result could not report
-            out.overflow = true;
+            out.error = EOVERFLOW;
             break;
         }
         s.width = width;
@@ -571,15 +667,18 @@ template <typename Sink> int format(Sink &sink, const char *f, va_list ap)
             bool wide = len == Length::l;
             unsigned c = wide ? va_arg(ap, __WINT_TYPE__) : static_cast<unsigned char>(va_arg(ap, int));
             char byte = static_cast<char>(c);
-            encoding = wide && c > 0x7f;  // in the C locale only ASCII has a byte
-            if (!encoding)
+            if (wide && c > 0x7f)  // in the C locale only ASCII has a byte
+                out.error = EILSEQ;
+            else
                 putText(out, s, &byte, 1);
             break;
         }
         case 's':
             if (len == Length::l) {
-                if (const wchar_t *w = va_arg(ap, const wchar_t *))
-                    encoding = !putWide(out, s, w);
+                if (const wchar_t *w = va_arg(ap, const wchar_t *)) {
+                    if (!putWide(out, s, w))
+                        out.error = EILSEQ;
+                }
                 else
                     putString(out, s, "(null)");
             } else {
@@ -587,7 +686,7 @@ template <typename Sink> int format(Sink &sink, const char *f, va_list ap)
                 putString(out, s, p ? p : "(null)");
             }
             break;
-        case 'n': storeCount(ap, len, out.count); break;
+        case 'n': storeCount(ap, len, out.count()); break;
         case '%': out.put("%", 1); break;
         case 'e':
         case 'E':
@@ -602,11 +701,12 @@ template <typename Sink> int format(Sink &sink, const char *f, va_list ap)
         default: out.put(start, f - start); break;
         }
     }
-    if (out.overflow || encoding) {
-        errno = encoding ? EILSEQ : EOVERFLOW;
+    out.flush();
+    if (out.error) {
+        errno = out.error;
         return -1;
     }
-    return static_cast<int>(out.count);
+    return static_cast<int>(out.count());
 }
 
 }  // namespace fmt

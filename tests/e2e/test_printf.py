@@ -2,7 +2,8 @@
 double and (the build machine being x86, whose long double is the same x87
 format as i386's) every long double: hand-picked hard cases and a few
 thousand random format-and-value cases per run, each set through one run of
-the driver. TOSK_PRINTF_SEED=<n> repeats a random run."""
+the driver. TOSK_PRINTF_SEED=<n> repeats a random run; TOSK_PRINTF_CASES=<n>
+sets its number of cases."""
 import math
 import os
 import random
@@ -18,7 +19,7 @@ import target
 
 DRIVER = target.test_program("printf_driver")
 REFERENCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "printf_reference.c")
-RANDOM_CASES = 3000
+RANDOM_CASES = int(os.environ.get("TOSK_PRINTF_CASES", 3000))
 BIG = 1 << 17  # a buffer that holds every text the cases make
 X87 = target.ARCH == "i386"  # else long double is double
 
@@ -227,6 +228,21 @@ def hand_picked():
                     "% .2a", "%G", "%E", "%A", "%F", "%.20g", "%.0a", "%.1a", "%.13a", "%.20a"):
             add(fmt, x)
 
+    # Both sides of where 64-bit integers stop holding the rounding: the
+    # precisions 19 and 20, fraction bits times 10^P around 2^64, integers
+    # around 2^64, the smallest fractions, exact ties, and carries into a
+    # new leading digit (also where the leading digit's position is first
+    # guessed one too low, as for powers of ten).
+    for x in (1 + 2 ** -52, 4503599627370495.5, 2.0 ** 62, 2.0 ** 63, 2.0 ** 64, 2.0 ** -63, 3 * 2.0 ** -63,
+              2.0 ** -64, 0.1, 1 / 3, 1e19, 9.99951171875, 9.9995, 1.0625, 1.1875, 999999.5, 9999.5, 999.5, 99.5,
+              9.5, 10.0, 1000.0, 1e15, math.nextafter(10.0, 0), math.nextafter(1e-3, 0), 1e-3, 0.000123456789,
+              12345.6789, 1844674407370955.25, 1844674407370955.0, 2e18, -0.0, DBL_TRUE_MIN):
+        for p in (0, 1, 2, 3, 4, 5, 9, 10, 18, 19, 20):
+            for conv in "feg":
+                add(f"%.{p}{conv}", x)
+        for fmt in ("%#.3g", "%+.4e", "%-12.3f|", "%012.1e"):
+            add(fmt, -x)
+
     # Infinities and NaNs with flags and widths: never zero-padded.
     for x in (math.inf, -math.inf, math.nan, -math.nan):
         for fmt in ("%10f", "%-10e|", "%010g", "%+f", "% F", "%+010.3E", "%#a", "%-+8A|", "% 5G"):
@@ -325,6 +341,12 @@ def hand_picked():
                 tie = 1 << 63 | 8 << 4 * (14 - p)
                 add(f"%.{p}La", LongDouble(0, 16383, tie))
                 add(f"%.{p}La", LongDouble(0, 16383, tie | 1 << 4 * (15 - p)))
+        # Around 2^64 in the x87 format's 64-bit mantissa.
+        for x in (LongDouble(0, 16383, 1 << 63 | 1), LongDouble.exact((1 << 64) - 1, -1),
+                  LongDouble.exact((1 << 64) - 1, 0), LongDouble.exact((1 << 63) - 1, 0),
+                  LongDouble.exact((1 << 63) + 1, -20), LongDouble.exact(1, -63), LongDouble.exact(1, -64)):
+            for fmt in ("%.0Lf", "%.1Lf", "%.3Lf", "%.0Le", "%.18Le", "%.19Le", "%Lg", "%.20Lg"):
+                add(fmt, x)
         add("%.12000Le", LongDouble(0, 0, 1))
         add("%.16500Lf", LongDouble(0, 0, 1))
         add("%.2Le", LongDouble(0, 0, 1))
