@@ -675,12 +675,11 @@ template <typename Sink> int format(Sink &sink, const char *f, va_list ap)
         }
         case 's':
             if (len == Length::l) {
-                if (const wchar_t *w = va_arg(ap, const wchar_t *)) {
-                    if (!putWide(out, s, w))
-                        out.error = EILSEQ;
-                }
-                else
+                const wchar_t *w = va_arg(ap, const wchar_t *);
+                if (!w)
                     putString(out, s, "(null)");
+                else if (!putWide(out, s, w))
+                    out.error = EILSEQ;
             } else {
                 const char *p = va_arg(ap, const char *);
                 putString(out, s, p ? p : "(null)");
