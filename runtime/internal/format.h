@@ -157,10 +157,14 @@ template <typename Sink> struct Out {
         pos += n;
         if (n > 16)
             memcpy(d, p, n);
-        else
-            while (n--)
-                *d++ = *p++;
+        else if (n >= 8)  // two copies that overlap in the middle
+            copy<8>(d, p), copy<8>(d + n - 8, p + n - 8);
+        else if (n >= 4)
+            copy<4>(d, p), copy<4>(d + n - 4, p + n - 4);
+        else if (n)  // 1 to 3 bytes: first, middle, last
+            d[0] = p[0], d[n / 2] = p[n / 2], d[n - 1] = p[n - 1];
     }
+    template <size_t N> static void copy(char *d, const char *p) { __builtin_memcpy(d, p, N); }
     void fill(char c, size_t n)
     {
         if (n > static_cast<size_t>(stop - pos))
@@ -223,15 +227,19 @@ template <typename Sink> struct Out {
 };
 
 // A field of len characters, prefix (sign, 0x) included, padded to the
-// width: spaces in front, zeros behind the prefix, or spaces at the end.
-template <typename O> void open(O &out, const Conversion &s, const char *prefix, size_t plen, size_t len)
+// width: spaces in front, zeros behind the prefix (zeroPad: the 0 flag where
+// it applies), or spaces at the end. The conversion is passed by reference
+// throughout: it was just stored byte by byte, and a copy read back a word
+// at a time would wait for those stores.
+template <typename O>
+void open(O &out, const Conversion &s, bool zeroPad, const char *prefix, size_t plen, size_t len)
 {
     size_t pad = s.width > len && !s.left ? s.width - len : 0;
-    if (pad && !s.zero)
+    if (pad && !zeroPad)
         out.fill(' ', pad);
     if (plen)
         out.put(prefix, plen);
-    if (pad && s.zero)
+    if (pad && zeroPad)
         out.fill('0', pad);
 }
 
@@ -241,10 +249,9 @@ template <typename O> void close(O &out, const Conversion &s, size_t len)
         out.fill(' ', s.width - len);
 }
 
-template <typename O> void putText(O &out, Conversion s, const char *p, size_t n)
+template <typename O> void putText(O &out, const Conversion &s, const char *p, size_t n)
 {
-    s.zero = false;
-    open(out, s, nullptr, 0, n);
+    open(out, s, false, nullptr, 0, n);
     out.put(p, n);
     close(out, s, n);
 }
@@ -265,9 +272,7 @@ template <typename O> bool putWide(O &out, const Conversion &s, const wchar_t *p
     for (; (s.prec < 0 || n < static_cast<unsigned>(s.prec)) && p[n]; n++)
         if (static_cast<uint32_t>(p[n]) > 0x7f)
             return false;
-    Conversion t = s;
-    t.zero = false;
-    open(out, t, nullptr, 0, n);
+    open(out, s, false, nullptr, 0, n);
     char buf[32];
     for (size_t i = 0; i < n;) {
         size_t k = 0;
@@ -275,7 +280,7 @@ template <typename O> bool putWide(O &out, const Conversion &s, const wchar_t *p
             buf[k] = static_cast<char>(p[i++]);
         out.put(buf, k);
     }
-    close(out, t, n);
+    close(out, s, n);
     return true;
 }
 
@@ -298,7 +303,7 @@ inline size_t exponentText(char *out, char letter, int exp, int least)
 }
 
 // d i u o x X, and p as an alternate-form x that keeps the sign flags.
-template <typename O> void putInteger(O &out, Conversion s, uint64_t v, bool neg, bool sign)
+template <typename O> void putInteger(O &out, const Conversion &s, uint64_t v, bool neg, bool sign)
 {
     char buf[24];
     char *end = buf + sizeof buf, *p = end;
@@ -328,17 +333,15 @@ template <typename O> void putInteger(O &out, Conversion s, uint64_t v, bool neg
     size_t zeros = s.prec > 0 && static_cast<unsigned>(s.prec) > n ? s.prec - n : 0;
     if (conv == 'o' && s.alt && !zeros && (!n || *p != '0'))
         zeros = 1;  // the alternate form of octal starts with 0
-    if (s.prec >= 0)
-        s.zero = false;
     size_t len = plen + zeros + n;
-    open(out, s, prefix, plen, len);
+    open(out, s, s.zero && s.prec < 0, prefix, plen, len);
     out.fill('0', zeros);
     out.put(p, n);
     close(out, s, len);
 }
 
 // inf and nan, with sign; never zero-padded.
-template <typename O> void putSpecial(O &out, Conversion s, const Float &v)
+template <typename O> void putSpecial(O &out, const Conversion &s, const Float &v)
 {
     bool upper = s.conv <= 'Z';
     char text[4];
@@ -396,7 +399,7 @@ template <typename O> void putHex(O &out, const Conversion &s, const Float &v)
     char tail[8];
     e = exponentText(tail, upper ? 'P' : 'p', exp, 1);
     size_t len = plen + n + zeros + e;
-    open(out, s, prefix, plen, len);
+    open(out, s, s.zero, prefix, plen, len);
     out.put(body, n);
     out.fill('0', zeros);
     out.put(tail, e);
@@ -467,7 +470,7 @@ template <typename O, typename D> void putRounded(O &out, const Conversion &s, b
         e = exponentText(tail, s.conv <= 'Z' ? 'E' : 'e', x, 2);
         len += 1 + e;
     }
-    open(out, s, &sign, sign != 0, len);
+    open(out, s, s.zero, &sign, sign != 0, len);
     if (fixed)
         putDigits(out, d, x > 0 ? x : 0, (x > 0 ? x : 0) + 1);
     else
