@@ -10,11 +10,18 @@ typedef char Block __attribute__((vector_size(16), __may_alias__));
 
 int sse2 = -1;  // not asked yet
 
-// One bit for each byte of the aligned block at q that equals those of k.
+// 0xff in each byte of the aligned block at q that equals that of k.
+__attribute__((target("sse2"), always_inline)) inline Block equal(const unsigned char *q, Block k)
+{
+    return reinterpret_cast<Block>(*reinterpret_cast<const Block *>(q) == k);
+}
+
+// One bit for each byte of a comparison.
+__attribute__((target("sse2"), always_inline)) inline int bits(Block b) { return __builtin_ia32_pmovmskb128(b); }
+
 __attribute__((target("sse2"), always_inline)) inline int matches(const unsigned char *q, Block k)
 {
-    Block b = *reinterpret_cast<const Block *>(q);
-    return __builtin_ia32_pmovmskb128(reinterpret_cast<Block>(b == k));
+    return bits(equal(q, k));
 }
 
 }  // namespace
@@ -51,7 +58,7 @@ __attribute__((target("sse2"))) const unsigned char *wide::find(const unsigned c
         p += 16;
     if (reinterpret_cast<uintptr_t>(p) % 64 == 0)
         for (; n >= 64; n -= 64, p += 64)
-            if (matches(p, k) | matches(p + 16, k) | matches(p + 32, k) | matches(p + 48, k))
+            if (bits(equal(p, k) | equal(p + 16, k) | equal(p + 32, k) | equal(p + 48, k)))
                 break;
     for (; n; n -= 16, p += 16)
         if (int m = matches(p, k))
