@@ -10,11 +10,18 @@ unsigned char *__poolPtr = __poolArray;
 
 void *__allocmem(unsigned long) { return __poolPtr; }
 
-// Called by the arch's _start with the initial stack: argc, then argv.
+// Called by the arch's _start with the initial stack: argc, argv and a null
+// pointer, the environment and a null pointer, then the auxiliary vector's
+// pairs of type and value up to type 0.
 [[noreturn]] void __entry(long *stack)
 {
     int argc = static_cast<int>(stack[0]);
     char **argv = reinterpret_cast<char **>(stack + 1);
+    char **env = argv + argc + 1;
+    while (*env)
+        env++;
+    for (unsigned long *aux = reinterpret_cast<unsigned long *>(env + 1); aux[0]; aux += 2)
+        noteAuxiliary(aux[0], aux[1]);
 
     // The first granule boundary above the array's start: one granule further
     // on when the array itself starts on a boundary.

@@ -1,4 +1,5 @@
 #include <string.h>
+#include "arch.h"
 #include "word.h"
 
 namespace {
@@ -26,6 +27,15 @@ extern "C" void *memcpy(void *__restrict dst, const void *__restrict src, size_t
 
     for (; n && !word::aligned(d); n--)
         *d++ = *s++;
+#ifdef TOSK_WIDE_COPY
+    if (n >= 2 * TOSK_WIDE_COPY && wide::available()) {
+        size_t body = n - n % TOSK_WIDE_COPY;
+        wide::copy(d, s, body);
+        d += body;
+        s += body;
+        n -= body;
+    }
+#endif
     for (; n >= 4 * four; n -= 4 * four, d += 4 * four, s += 4 * four) {
         fourWords(d, s);
         fourWords(d + four, s + four);

@@ -160,6 +160,11 @@ extern "C" long toskSyscall(long number, long a, long b, long c)
     fail("unexpected system call %ld", number);
 }
 
+// The system-call routine's companion: the kernel entry it calls, which the
+// process entry (never run here) would note.
+extern "C" void *toskKernelEntry asm("tosk___kernelEntry");
+void *toskKernelEntry = nullptr;
+
 // The start-up runs main only through __start, which the harness never calls.
 extern "C" int toskMain(int, char **) asm("tosk_main");
 extern "C" int toskMain(int, char **) { fail("main called"); }

@@ -95,21 +95,30 @@ void testWrappers()
     CHECK_EQ(__ioctl(-1, TCGETS, termios), -9);
 }
 
-#if defined(__i386__)
-// _start takes the kernel's system-call entry from the auxiliary vector, and
-// the wrappers give the same results through it and through the interrupt.
-void testKernelEntry()
+// The value of an entry of the auxiliary vector the kernel gave this
+// process, or `absent`.
+unsigned long auxiliary(unsigned long type, unsigned long absent)
 {
-    void *given = reinterpret_cast<void *>(__syscallInterrupt);
     int fd = __open("/proc/self/auxv", O_RDONLY, 0);
     CHECK(fd >= 0);
-    unsigned long pair[2];
+    unsigned long pair[2], value = absent;
     while (__read(fd, pair, sizeof pair) == sizeof pair && pair[0] != 0)
-        if (pair[0] == 32)  // AT_SYSINFO
-            given = reinterpret_cast<void *>(pair[1]);
+        if (pair[0] == type)
+            value = pair[1];
     __close(fd);
-    CHECK_EQ(__kernelEntry, given);
+    return value;
+}
 
+#if defined(__arm__)
+void testAuxiliary() { CHECK_EQ(__hwcap, auxiliary(16, 0)); }  // AT_HWCAP
+#elif defined(__i386__)
+// The process entry takes the kernel's system-call entry from the auxiliary
+// vector, and the wrappers give the same results through it and through the
+// interrupt.
+void testAuxiliary()
+{
+    unsigned long interrupt = reinterpret_cast<unsigned long>(__syscallInterrupt);
+    CHECK_EQ(__kernelEntry, reinterpret_cast<void *>(auxiliary(32, interrupt)));  // AT_SYSINFO
     void *entry = __kernelEntry;
     __kernelEntry = reinterpret_cast<void *>(__syscallInterrupt);
     testWrappers();
@@ -150,9 +159,7 @@ int main(int, char **)
     testPool();
     testExecutableHeap();
     testWrappers();
-#if defined(__i386__)
-    testKernelEntry();
-#endif
+    testAuxiliary();
     testSetjmp();
     return check::summary();
 }

@@ -4,6 +4,7 @@
 // before an inaccessible page, where reading one byte too far faults.
 #include <stdint.h>
 #include <string.h>
+#include "arch.h"
 #include "check.h"
 #include "syscall.h"
 
@@ -474,6 +475,13 @@ void testPageEdge()
 int main(int, char **)
 {
     testMemcpy();
+#ifdef TOSK_WIDE_COPY
+    // Again without the wide blocks, as on a processor that lacks them.
+    unsigned long hwcap = __hwcap;
+    __hwcap = 0;
+    testMemcpy();
+    __hwcap = hwcap;
+#endif
     testMemmove();
     testMemset();
     testMemcmp();

@@ -8,4 +8,28 @@
 #define SYS_clock_gettime 263
 #define ARM_NR_cacheflush 0xf0002
 
+#ifdef __cplusplus
+#include <stddef.h>
+
+// The kernel's hardware capability bits (AT_HWCAP), 0 until the process entry
+// has read them.
+extern "C" unsigned long __hwcap;
+
+// Keeps what this target needs of the kernel's auxiliary vector; the process
+// entry calls it for every entry before the first system call.
+inline void noteAuxiliary(unsigned long type, unsigned long value)
+{
+    if (type == 16)  // AT_HWCAP
+        __hwcap = value;
+}
+
+// 64-byte blocks through NEON, where the processor has it: memcpy uses them
+// for long copies. Any alignment; n a multiple of 64.
+#define TOSK_WIDE_COPY 64
+namespace wide {
+bool available();
+void copy(unsigned char *d, const unsigned char *s, size_t n);
+}
+#endif
+
 #endif

@@ -10,10 +10,18 @@
 #ifdef __cplusplus
 #include <stddef.h>
 
-// The routine __syscall calls: the kernel's vDSO entry noted by _start from
-// the auxiliary vector, or __syscallInterrupt when there is none.
+// The routine __syscall calls: the kernel's vDSO entry from the auxiliary
+// vector, or __syscallInterrupt when the process was given none.
 extern "C" void *__kernelEntry;
 extern "C" void __syscallInterrupt();
+
+// Keeps what this target needs of the kernel's auxiliary vector; the process
+// entry calls it for every entry before the first system call.
+inline void noteAuxiliary(unsigned long type, unsigned long value)
+{
+    if (type == 32)  // AT_SYSINFO
+        __kernelEntry = reinterpret_cast<void *>(value);
+}
 
 // 16-byte blocks through SSE2, where the processor has it: memset and memchr
 // use them for long runs. Blocks are 16-byte aligned and n a multiple of 16.
