@@ -133,7 +133,7 @@ enum class Length : uint8_t { none, hh, h, l, ll, j, z, t, L };
 
 // Counts the characters on their way to the sink and gathers them, so that
 // the sink sees few and large pieces: the many small ones (a digit, a
-// space) are copied here byte by byte, and a piece as long as the buffer
+// space) are copied here without a call, and a piece as long as the buffer
 // goes to the sink directly. The count must stay representable as the int
 // result; past INT_MAX nothing more is written.
 template <typename Sink> struct Out {
