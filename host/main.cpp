@@ -6,11 +6,13 @@
 #include "loader/exeload.h"
 #include "services/host.h"
 #include "startup.h"
+#include "stream.h"
 
 namespace {
 
 constexpr int lineSize = 600;
 char lineBuffer[lineSize];
+static_assert(services::commandBufferSize <= RunningProgram::nameSize, "a fault report names the whole program");
 
 const char autoCommands[] = "toskauto.cmd";
 const char autoShell[] = "toskauto.shl";
@@ -131,12 +133,19 @@ int main(int argc, char **argv)
             return 1;
         }
         GuestEntry entry;
-        if (exeloadDoload(&entry, program, &area) != 0) {
+        aout::Header header;
+        if (exeloadDoload(&entry, program, &area, &header) != 0) {
             printf(msgLoadFailed);
             return 1;
         }
+        RunningProgram running;
+        exeloadDescribe(running, program, area, header);
+        const RunningProgram *outer = __runningProgram;
+        __runningProgram = &running;
         printf(msgAbout);
         int result = entry(&table);
+        __runningProgram = outer;
+        stream::leaveArea(area, programAreaSize);
         if (!quiet)
             printf(msgReturned, result);
         free(area);

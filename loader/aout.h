@@ -28,6 +28,14 @@ constexpr uint16_t qmagic = 0314;
 constexpr uint8_t machineI386 = 100;
 constexpr uint8_t machineArm = 103;
 
+// The target a machine type names, or null for one of no target of ours.
+constexpr const char *machineName(uint8_t machine)
+{
+    return machine == machineArm ? "arm" : machine == machineI386 ? "i386" : nullptr;
+}
+
+constexpr uint8_t machineOf(uint32_t info) { return static_cast<uint8_t>(info >> 16); }
+
 // A relocation record: the offset of the word to patch within its segment,
 // then an information word whose low 24 bits name the segment the word
 // points into and whose top byte holds the kind.

@@ -26,6 +26,7 @@ const char msgTooLarge[] = "A.OUT program too large for its load area\n";
 const char msgPartialRecord[] = "A.OUT relocation table has a partial record\n";
 const char msgTextRelocOutside[] = "A.OUT text relocation outside the program image\n";
 const char msgDataRelocOutside[] = "A.OUT data relocation outside the program image\n";
+const char msgEntryOutside[] = "A.OUT entry point outside the program image\n";
 
 constexpr uint32_t headerSize = sizeof(aout::Header);
 constexpr uint32_t recordSize = sizeof(aout::Reloc);
@@ -111,7 +112,7 @@ bool unseekable(const char *name)
 
 }  // namespace
 
-int exeloadLoadAout(GuestEntry *entry, FILE *f, void **areaVar)
+int exeloadLoadAout(GuestEntry *entry, FILE *f, void **areaVar, aout::Header *header)
 {
     // Both targets are little-endian, as the file is.
     aout::Header h;
@@ -135,6 +136,11 @@ int exeloadLoadAout(GuestEntry *entry, FILE *f, void **areaVar)
         printf(msgPartialRecord);
         return failed;
     }
+    // Its program would start somewhere else than in its own code.
+    if (h.entry >= imageSize) {
+        printf(msgEntryOutside);
+        return failed;
+    }
 
     unsigned char *area = static_cast<unsigned char *>(*areaVar);
     bool ours = !area;
@@ -149,10 +155,12 @@ int exeloadLoadAout(GuestEntry *entry, FILE *f, void **areaVar)
     }
     if (ours)
         *areaVar = area;
+    if (header)
+        *header = h;
     return loaded;
 }
 
-int exeloadDoload(GuestEntry *entry, const char *name, void **area)
+int exeloadDoload(GuestEntry *entry, const char *name, void **area, aout::Header *header)
 {
     if (unseekable(name))
         return 1;
@@ -161,7 +169,7 @@ int exeloadDoload(GuestEntry *entry, const char *name, void **area)
         printf(msgOpen, name);
         return 1;
     }
-    int r = exeloadLoadAout(entry, f, area);
+    int r = exeloadLoadAout(entry, f, area, header);
     fclose(f);
     return r == loaded ? 0 : 1;
 }

@@ -123,16 +123,17 @@ $(B)/samples/%.exe: samples/%.c $(GUEST_DEPS)
 	@echo "  GUEST $(ARCH) $<"
 	@$(TOSKCC) $(GUEST_CFLAGS) $(SAMPLE_FLAGS_$*) --keep-elf $< -o $@
 
+# Test guests keep their ELF too: a test finds its functions there.
 $(B)/guests/%.exe: tests/guests/%.c $(GUEST_DEPS)
 	@mkdir -p $(@D)
 	@echo "  GUEST $(ARCH) $<"
-	@$(TOSKCC) $(GUEST_CFLAGS) $< -o $@
+	@$(TOSKCC) $(GUEST_CFLAGS) --keep-elf $< -o $@
 
 # tests/guests/raw_*.c take the table themselves: no crt0.
 $(B)/guests/raw_%.exe: tests/guests/raw_%.c $(GUEST_DEPS)
 	@mkdir -p $(@D)
 	@echo "  GUEST $(ARCH) $<"
-	@$(TOSKCC) $(GUEST_CFLAGS) -nostartfiles $< -o $@
+	@$(TOSKCC) $(GUEST_CFLAGS) -nostartfiles --keep-elf $< -o $@
 
 .PHONY: all sdk samples
 .SECONDARY:

@@ -45,7 +45,8 @@ const char *magicName(uint16_t magic)
 
 const char *machineName(uint8_t machine)
 {
-    return machine == aout::machineArm ? "arm" : machine == aout::machineI386 ? "i386" : "unknown";
+    const char *name = aout::machineName(machine);
+    return name ? name : "unknown";
 }
 
 const char *segmentName(uint32_t segment)
@@ -120,7 +121,7 @@ AoutImage readAout(std::span<const uint8_t> file, const std::string &name)
     AoutImage image;
     uint32_t info = get32(file, 0);
     image.magic = static_cast<uint16_t>(info);
-    image.machine = static_cast<uint8_t>(info >> 16);
+    image.machine = aout::machineOf(info);
     image.flags = static_cast<uint8_t>(info >> 24);
     if (image.magic != aout::omagic) {
         const char *kind = magicName(image.magic);

@@ -9,15 +9,26 @@
 #include "syscall.h"
 
 namespace {
+
+// While termination runs, an exit raised inside it (heap damage found as a
+// stream is closed) comes back to `resume` with its status, and the closing
+// goes on with the next stream: one damaged stream costs no other its data.
 bool terminating;
-}
+jmp_buf resume;
+int finalStatus;
+int nextStream;  // the entry of the user-stream table to close next
+
+}  // namespace
 
 extern "C" {
 
 void _c_exit(void)
 {
-    for (FILE *&f : __userFiles)
-        if (f)
+    terminating = true;
+    nextStream = 0;
+    setjmp(resume);
+    while (nextStream < stream::userSlots)
+        if (FILE *f = __userFiles[nextStream++])
             fclose(f);
     if (__stdout_ptr)
         fflush(__stdout_ptr);
@@ -27,6 +38,7 @@ void _c_exit(void)
         terminal::restore();
         __mmTerm(&__memmgr);
     }
+    terminating = false;
 }
 
 void _cexit(void) { _c_exit(); }
@@ -38,15 +50,11 @@ void __exit(int status)
         __exitStatus = status;
         longjmp(__exitJump, status);
     }
-    // An exit raised by termination itself (heap damage found while a stream
-    // is closed) ends the process at once rather than closing again.
-    if (terminating) {
-        terminal::restore();
-    } else {
-        terminating = true;
-        _cexit();
-    }
-    __exita(status);
+    finalStatus = status;
+    if (terminating)
+        longjmp(resume, 1);
+    _cexit();
+    __exita(finalStatus);
 }
 
 void exit(int status) { __exit(status); }

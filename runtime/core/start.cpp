@@ -6,7 +6,9 @@
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
+#include "fault.h"
 #include "mm.h"
+#include "sig.h"
 #include "startup.h"
 #include "stream.h"
 #include "syscall.h"
@@ -38,8 +40,14 @@ int __start(int argc, char **argv)
     int outerStatus = __exitStatus;
     jmp_buf outerJump;
     memcpy(outerJump, __exitJump, sizeof outerJump);
+    // What an exit out of this run abandons on its way: the running
+    // program of a front end that ran inside it, and the signals whose
+    // handlers were running.
+    const RunningProgram *outerProgram = __runningProgram;
+    unsigned outerHeld = sig::held;
 
     if (++__startDepth == 1) {
+        fault::install();
         holdStandardDescriptors();
         terminal::enterRaw();
         __stdioInit();
@@ -55,6 +63,8 @@ int __start(int argc, char **argv)
 
     __exitStatus = outerStatus;
     memcpy(__exitJump, outerJump, sizeof outerJump);
+    __runningProgram = outerProgram;
+    sig::held = outerHeld;
     if (__startDepth == 1)
         __exit(result);
     __startDepth--;

@@ -19,15 +19,28 @@ constexpr uint32_t ISIG = 0x1, ICANON = 0x2, ECHO = 0x8, ECHONL = 0x40;
 
 KernelTermios saved, raw;
 
+// A descriptor of the terminal of our own, taken when it is made raw: the
+// settings go back through it whatever the guest has done to descriptor 0
+// since (closed it, or got a file of its own there). -1 when standard input
+// was no terminal, and there is nothing to give back.
+int terminalFd = -1;
+
 }  // namespace
 
 void terminal::enterRaw()
 {
-    __ioctl(0, TCGETS, &saved);
+    if (__ioctl(0, TCGETS, &saved) == 0) {
+        int fd = __dup(0);
+        terminalFd = fd >= 0 ? fd : 0;
+    }
     raw = saved;
     raw.c_iflag &= ~IXON;
     raw.c_lflag &= ~(ISIG | ICANON | ECHO | ECHONL);
     __ioctl(0, TCSETS, &raw);
 }
 
-void terminal::restore() { __ioctl(0, TCSETS, &saved); }
+void terminal::restore()
+{
+    if (terminalFd >= 0)
+        __ioctl(terminalFd, TCSETS, &saved);
+}

@@ -10,7 +10,10 @@ typedef int (*MainFunction)(int argc, char **argv);
 namespace terminal {
 // Standard input's terminal, from depth-1 start-up to depth-1 termination:
 // enterRaw keeps the settings found and applies raw input; restore writes
-// the kept settings back. Both do nothing harmful when it is no terminal.
+// the kept settings back, through a descriptor of its own, so that it works
+// whatever became of descriptor 0. Restore does nothing when standard input
+// was no terminal; it makes one system call and nothing else, so the
+// signal handlers may use it too.
 void enterRaw();
 void restore();
 }

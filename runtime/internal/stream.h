@@ -48,6 +48,12 @@ bool sync(FILE *f);
 // True for the three static records of the standard streams.
 bool isStandard(const FILE *f);
 
+// Makes the streams let go of memory about to be given back, a finished
+// program's area: a standard stream whose buffer lies there gets its own
+// again, pending output sent and unread input moved across; a user stream
+// whose buffer lies there has its pending output sent.
+void leaveArea(const void *start, size_t length);
+
 // Console line input, what fgets does on standard input: one line read
 // character by character, echoed to standard output, with erasing.
 char *lineInput(char *s, int n);

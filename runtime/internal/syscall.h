@@ -15,12 +15,18 @@
 #define SYS_unlink 10
 #define SYS_chdir 12
 #define SYS_lseek 19
+#define SYS_getpid 20
+#define SYS_kill 37
 #define SYS_rename 38
 #define SYS_mkdir 39
 #define SYS_rmdir 40
+#define SYS_dup 41
 #define SYS_ioctl 54
 #define SYS_mprotect 125
 #define SYS_getdents 141
+#define SYS_rt_sigaction 174
+#define SYS_rt_sigprocmask 175
+#define SYS_sigaltstack 186
 
 // open flags and the realtime clock, the same on both targets.
 #define O_RDONLY 0
@@ -38,6 +44,39 @@
 
 #define PROT_READ_WRITE_EXEC 7
 
+// Signals as the kernel numbers them, the same on both targets. (The C
+// library's own signal table, <signal.h>, numbers its signals 0 to 6.)
+namespace linuxsig {
+enum : int {
+    hup = 1, intr = 2, quit = 3, ill = 4, trap = 5, bus = 7, fpe = 8,
+    segv = 11, pipe = 13, term = 15, sys = 31,
+};
+
+// rt_sigaction's record, and the kernel's signal set of 64 bits.
+struct Set {
+    unsigned long bits[2];
+};
+struct Action {
+    void (*handler)(int, void *info, void *context);
+    unsigned long flags;
+    void (*restorer)();
+    Set mask;
+};
+constexpr unsigned long onInfo = 4;             // SA_SIGINFO: handler(n, info, context)
+constexpr unsigned long onStack = 0x08000000;   // SA_ONSTACK
+constexpr void (*byDefault)(int, void *, void *) = nullptr;  // SIG_DFL
+inline void (*const ignored)(int, void *, void *) = reinterpret_cast<void (*)(int, void *, void *)>(1);  // SIG_IGN
+constexpr int unblock = 1;                      // SIG_UNBLOCK
+
+struct AltStack {
+    void *sp;
+    int flags;
+    unsigned long size;
+};
+
+constexpr Set only(int n) { return {{n <= 32 ? 1ul << (n - 1) : 0, n > 32 ? 1ul << (n - 33) : 0}}; }
+}  // namespace linuxsig
+
 // A directory record as getdents lays them out back to back: the kernel's
 // own layout, the same on both targets (its longs are 32 bits wide). The
 // name is terminated by a zero byte; the record's last byte is the type.
@@ -50,6 +89,7 @@ struct linux_dirent {
 
 extern "C" {
 long __syscall(long number, long a, long b, long c);
+long __syscall4(long number, long a, long b, long c, long d);
 
 [[noreturn]] void __exita(int status);
 int __read(int fd, void *buf, unsigned count);
@@ -66,6 +106,12 @@ int __ioctl(int fd, unsigned long request, void *arg);
 int __mprotect(void *addr, unsigned long length, int prot);
 int __getdents(int fd, void *buf, unsigned count);
 long __time(void);
+int __dup(int fd);
+int __getpid(void);
+int __kill(int pid, int signal);
+int __sigaction(int signal, const linuxsig::Action *action, linuxsig::Action *old);
+int __sigprocmask(int how, const linuxsig::Set *set, linuxsig::Set *old);
+int __sigaltstack(const linuxsig::AltStack *stack, linuxsig::AltStack *old);
 
 // Makes code written with ordinary stores visible to instruction fetch.
 void __flush_icache(void *start, unsigned long length);

@@ -12,6 +12,11 @@ void defaultHandler(int n)
     if (!valid(n))
         return;
     handlers[n] = defaultHandler;
+    defaultAction(n);
+}
+
+void defaultAction(int n)
+{
     if (n == SIGABRT)
         exit(1);
 }

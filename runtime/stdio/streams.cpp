@@ -1,6 +1,7 @@
 // The standard streams and the user-stream table. The records and their
 // buffers are static and constant-initialised, so the streams work from the
 // first instruction, before any start-up and without the memory manager.
+#include <stdlib.h>
 #include "stream.h"
 
 using namespace stream;
@@ -41,4 +42,33 @@ void __stdioInit(void)
 bool stream::isStandard(const FILE *f)
 {
     return f == &__stdStreams[0] || f == &__stdStreams[1] || f == &__stdStreams[2];
+}
+
+void stream::leaveArea(const void *start, size_t length)
+{
+    auto inside = [=](const unsigned char *p) {
+        return p >= static_cast<const unsigned char *>(start) && p < static_cast<const unsigned char *>(start) + length;
+    };
+    for (int fd = 0; fd < 3; fd++) {
+        FILE &f = __stdStreams[fd];
+        if (!inside(f.buf))
+            continue;
+        // setvbuf sends pending output and moves unread input across: into
+        // the stream's own buffer, or, when that holds too little, into one
+        // from malloc. Failing both, the descriptor takes back what it can.
+        int mode = f.mode;
+        char *own = reinterpret_cast<char *>(buffers[fd]);
+        if (setvbuf(&f, own, _IOFBF, sizeof buffers[fd]) != 0 &&
+            setvbuf(&f, nullptr, _IOFBF, f.rend - f.rpos) != 0) {
+            sync(&f);
+            f.rpos = f.rend = 0;
+            setvbuf(&f, own, _IOFBF, sizeof buffers[fd]);
+        }
+        f.mode = mode;
+    }
+    // Nothing can reach a user stream that the program left open with such
+    // a buffer but the final close: its output goes now, while it is intact.
+    for (FILE *f : __userFiles)
+        if (f && inside(f->buf))
+            flush(f);
 }

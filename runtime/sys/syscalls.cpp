@@ -18,6 +18,18 @@ int __rmdir(const char *path) { return __syscall(SYS_rmdir, L(path), 0, 0); }
 int __ioctl(int fd, unsigned long request, void *arg) { return __syscall(SYS_ioctl, fd, L(request), L(arg)); }
 int __mprotect(void *addr, unsigned long len, int prot) { return __syscall(SYS_mprotect, L(addr), L(len), prot); }
 int __getdents(int fd, void *buf, unsigned n) { return __syscall(SYS_getdents, fd, L(buf), n); }
+int __dup(int fd) { return __syscall(SYS_dup, fd, 0, 0); }
+int __getpid(void) { return __syscall(SYS_getpid, 0, 0, 0); }
+int __kill(int pid, int n) { return __syscall(SYS_kill, pid, n, 0); }
+int __sigprocmask(int how, const linuxsig::Set *set, linuxsig::Set *old)
+{
+    return __syscall4(SYS_rt_sigprocmask, how, L(set), L(old), sizeof(linuxsig::Set));
+}
+int __sigaction(int n, const linuxsig::Action *action, linuxsig::Action *old)
+{
+    return __syscall4(SYS_rt_sigaction, n, L(action), L(old), sizeof(linuxsig::Set));
+}
+int __sigaltstack(const linuxsig::AltStack *s, linuxsig::AltStack *old) { return __syscall(SYS_sigaltstack, L(s), L(old), 0); }
 
 long __time(void)
 {

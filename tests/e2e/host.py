@@ -6,6 +6,7 @@ import select
 import shutil
 import subprocess
 import tempfile
+import termios
 import unittest
 
 import target
@@ -104,3 +105,38 @@ def read_until(fd, marker, seen=b""):
             raise AssertionError(f"output ended before {marker!r}; got {seen!r}")
         seen += chunk
     return seen
+
+
+# The terminal: the flag words of termios.tcgetattr's list, and what raw mode clears.
+IFLAG, OFLAG, CFLAG, LFLAG, CC = 0, 1, 2, 3, 6
+RAW_IFLAG_OFF = termios.IXON
+RAW_LFLAG_OFF = termios.ISIG | termios.ICANON | termios.ECHO | termios.ECHONL
+
+
+def settings(fd):
+    """The terminal settings, with the control characters as numbers (Python
+    gives VMIN and VTIME as numbers only outside canonical mode)."""
+    s = termios.tcgetattr(fd)
+    s[CC] = [c if isinstance(c, int) else c[0] for c in s[CC]]
+    return s
+
+
+def raw(s):
+    r = list(s)
+    r[IFLAG] &= ~RAW_IFLAG_OFF
+    r[LFLAG] &= ~RAW_LFLAG_OFF
+    return r
+
+
+def open_terminal(test):
+    """A new pseudo-terminal, closed when the test ends: (master, slave).
+    Every flag that start-up clears is set to begin with, and a few others
+    besides that must survive."""
+    master, slave = os.openpty()
+    test.addCleanup(os.close, master)
+    test.addCleanup(os.close, slave)
+    s = termios.tcgetattr(slave)
+    s[IFLAG] |= termios.IXON | termios.IXOFF | termios.IMAXBEL
+    s[LFLAG] |= RAW_LFLAG_OFF | termios.ECHOE | termios.IEXTEN
+    termios.tcsetattr(slave, termios.TCSANOW, s)
+    return master, slave

@@ -160,6 +160,13 @@ NESTED = [
     nested(b"handler", b"handler 1 returns\n", 1),
     nested(b"abort", b"", 1),               # the default handler again
     nested(b"three", b"depth 3: argc 1\ndepth 2: slot 0 returned 3\n", 4),
+    # A signal raised inside its own handler gets the default behaviour, once.
+    nested(b"raise-in-handler", b"handler 3 raises 3: 0\n" * 2, 1),
+    nested(b"abort-in-handler", b"handler 1 aborts\n", 1),
+    # An exit out of a handler leaves its signal held by nothing: the next
+    # command's handler of 3 runs as usual.
+    nested(b"leave-handler", b"handler 3 exits\n", 6),
+    nested(b"raise-in-handler", b"handler 3 raises 3: 0\n" * 2, 1),
     # Output without a newline stays in standard output's buffer when the
     # nested run exits: standard error, written after it, arrives first.
     nested(b"kept", b"to standard error\nkept", 0),
@@ -217,6 +224,9 @@ ENDINGS = [
     # Heap damage that the final close of the streams finds ends the process
     # there with status 1, after main has finished.
     ("top:freed-stream", returned(0) + PAUSE + EXITING, 1, {}),
+    # Found among other streams, it costs them nothing: they and standard
+    # output are written all the same, and the status is 1.
+    ("top:freed-among", b"pending", 1, {f"a{i}.txt": b"x" * 5000 for i in (0, 1, 3, 4)}),
 ]
 
 

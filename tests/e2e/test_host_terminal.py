@@ -4,30 +4,10 @@ error are the terminal's slave side; the test reads the slave's settings
 while raw_nest.exe waits for a key, and again after the process has ended."""
 import os
 import subprocess
-import termios
 import unittest
 
-from host import TOSK, WAIT, HostTest, read_until
+from host import TOSK, WAIT, HostTest, open_terminal, raw, read_until, settings
 import target
-
-IFLAG, OFLAG, CFLAG, LFLAG, CC = 0, 1, 2, 3, 6
-RAW_IFLAG_OFF = termios.IXON
-RAW_LFLAG_OFF = termios.ISIG | termios.ICANON | termios.ECHO | termios.ECHONL
-
-
-def settings(fd):
-    """The terminal settings, with the control characters as numbers (Python
-    gives VMIN and VTIME as numbers only outside canonical mode)."""
-    s = termios.tcgetattr(fd)
-    s[CC] = [c if isinstance(c, int) else c[0] for c in s[CC]]
-    return s
-
-
-def raw(s):
-    r = list(s)
-    r[IFLAG] &= ~RAW_IFLAG_OFF
-    r[LFLAG] &= ~RAW_LFLAG_OFF
-    return r
 
 
 # How the run ends after the guest has read its key, and the exit status.
@@ -42,23 +22,11 @@ ENDINGS = [
 
 
 class Terminal(HostTest):
-    def open_terminal(self):
-        master, slave = os.openpty()
-        self.addCleanup(os.close, master)
-        self.addCleanup(os.close, slave)
-        # Every flag that start-up clears is set to begin with, and a few
-        # others besides that must survive.
-        s = termios.tcgetattr(slave)
-        s[IFLAG] |= termios.IXON | termios.IXOFF | termios.IMAXBEL
-        s[LFLAG] |= RAW_LFLAG_OFF | termios.ECHOE | termios.IEXTEN
-        termios.tcsetattr(slave, termios.TCSANOW, s)
-        return master, slave
-
     def test_raw_while_running_and_restored_after(self):
         self.guests("raw_nest.exe")
         for action, status in ENDINGS:
             with self.subTest(action=action):
-                master, slave = self.open_terminal()
+                master, slave = open_terminal(self)
                 before = settings(slave)
                 p = subprocess.Popen(target.command(TOSK, "raw_nest.exe", action), cwd=self.dir,
                                      stdin=slave, stdout=slave, stderr=slave,

@@ -43,6 +43,12 @@ def failures():
          "A.OUT text relocation outside the program image"),
         ("data relocation past the image", image(text=text, data=words(5), data_relocs=reloc(2)),
          "A.OUT data relocation outside the program image"),
+        ("entry at the image's end", image(text=text, bss=4, entry=12),
+         "A.OUT entry point outside the program image"),
+        ("entry far past the image", image(text=text, entry=0xFFFFFFFF),
+         "A.OUT entry point outside the program image"),
+        ("an empty image, which has no entry", image(entry=0),
+         "A.OUT entry point outside the program image"),
     ]
 
 
@@ -117,6 +123,13 @@ class Loader(unittest.TestCase):
                 self.assertEqual(r["result"], "0")
                 self.assertEqual(r["entry"], "+0")
                 self.assertEqual(self.image_bytes(r), expected)
+
+    def test_entry_anywhere_inside_the_image(self):
+        for entry in (7, 11):  # the text's last byte, the bss's last byte
+            with self.subTest(entry=entry):
+                r = self.load(image(text=words(1, 2), bss=4, entry=entry), "caller", 12)
+                self.assertEqual(r["result"], "0")
+                self.assertEqual(r["entry"], f"+{entry}")
 
     def test_not_aout(self):
         cases = {

@@ -49,9 +49,13 @@ void toskFree(void *) asm("tosk_free");
 FILE_ *toskFopen(const char *, const char *) asm("tosk_fopen");
 int toskFclose(FILE_ *) asm("tosk_fclose");
 }
-int toskDoload(GuestEntry *, const char *, void **) asm("tosk__Z13exeloadDoloadPPFiPvEPKcPS_");
-int toskLoadAout(GuestEntry *, FILE_ *, void **)
-    asm("tosk__Z15exeloadLoadAoutPPFiPvEP13__tosk_streamPS_");
+struct Header {
+    uint32_t info, text, data, bss, syms, entry, trsize, drsize;
+};
+int toskDoload(GuestEntry *, const char *, void **, Header *)
+    asm("tosk__Z13exeloadDoloadPPFiPvEPKcPS_PN4aout6HeaderE");
+int toskLoadAout(GuestEntry *, FILE_ *, void **, Header *)
+    asm("tosk__Z15exeloadLoadAoutPPFiPvEP13__tosk_streamPS_PN4aout6HeaderE");
 
 namespace {
 
@@ -160,6 +164,11 @@ extern "C" long toskSyscall(long number, long a, long b, long c)
     fail("unexpected system call %ld", number);
 }
 
+// Only the signal handlers make calls of four arguments, and start-up, which
+// installs them, never runs here.
+extern "C" long toskSyscall4(long number, long, long, long, long) asm("tosk___syscall4");
+extern "C" long toskSyscall4(long number, long, long, long, long) { fail("unexpected system call %ld", number); }
+
 // The system-call routine's companion: the kernel entry it calls, which the
 // process entry (never run here) would note.
 extern "C" void *toskKernelEntry asm("tosk___kernelEntry");
@@ -255,6 +264,8 @@ Expected model(const uint8_t *d, size_t n, uint64_t capacity)
         return {2, "A.OUT program too large for its load area\n"};
     if (tables[0] % 8 || tables[1] % 8)
         return {2, "A.OUT relocation table has a partial record\n"};
+    if (le32(d + 20) >= image)
+        return {2, "A.OUT entry point outside the program image\n"};
     uint32_t heap = baseline.openFreeSize;
     if (!capacity) {
         if (!fits(heap, image))
@@ -385,7 +396,10 @@ void intoArea(const uint8_t *d, size_t n)
     Expected e = model(d, n, programAreaSize);
     GuestEntry entry = untouched;
     void *var = area;
-    int r = toskDoload(&entry, programName, &var);
+    Header header, fresh;
+    memset(&header, slackByte, sizeof header);
+    memcpy(&fresh, &header, sizeof header);
+    int r = toskDoload(&entry, programName, &var, &header);
     checkMessage("area", e);
     if (r != (e.reader == 0 ? 0 : 1) || var != area)
         fail("area: result %d, expected %d", r, e.reader == 0 ? 0 : 1);
@@ -393,9 +407,11 @@ void intoArea(const uint8_t *d, size_t n)
         if (*s != slackByte)
             fail("area: written below the area");
     if (e.reader != 0) {
-        if (entry != untouched)
-            fail("area: entry written by a failed load");
+        if (entry != untouched || memcmp(&header, &fresh, sizeof header) != 0)
+            fail("area: entry or header written by a failed load");
     } else {
+        if (memcmp(&header, d, sizeof header) != 0)
+            fail("area: the header handed back differs from the file's");
         if (reinterpret_cast<uintptr_t>(entry) != static_cast<uint32_t>(reinterpret_cast<uintptr_t>(area) + le32(d + 20)))
             fail("area: wrong entry point");
         checkImage("area", d, area, e.imageSize);
@@ -415,7 +431,7 @@ void intoOwnArea(const uint8_t *d, size_t n)
         memset(slack, slackByte, chunkEnd - slack);
     GuestEntry entry = untouched;
     void *var = nullptr;
-    int r = toskDoload(&entry, programName, &var);
+    int r = toskDoload(&entry, programName, &var, nullptr);
     checkMessage("own", e);
     if (r != (e.reader == 0 ? 0 : 1))
         fail("own: result %d, expected %d", r, e.reader == 0 ? 0 : 1);
@@ -443,9 +459,9 @@ void throughPipe(const uint8_t *d, size_t n)
     serve(d, n, false, 512);
     GuestEntry entry = untouched;
     void *var = area;
-    int r = toskDoload(&entry, programName, &var);
+    int r = toskDoload(&entry, programName, &var, nullptr);
     FILE_ *f = toskFopen(programName, "rb");
-    int reader = toskLoadAout(&entry, f, &var);
+    int reader = toskLoadAout(&entry, f, &var, nullptr);
     toskFclose(f);
     checkMessage("pipe", {1, ""});
     if (r != 1 || reader != 1 || entry != untouched || var != area)
@@ -459,7 +475,7 @@ void missing()
     serve(nullptr, 0, true, SIZE_MAX);
     GuestEntry entry = untouched;
     void *var = area;
-    int r = toskDoload(&entry, "missing.exe", &var);
+    int r = toskDoload(&entry, "missing.exe", &var, nullptr);
     checkMessage("missing", {1, "Failed to open missing.exe for loading\n"});
     if (r != 1 || entry != untouched || var != area)
         fail("missing: result %d, expected 1", r);

@@ -15,6 +15,22 @@ static char action[64];
 
 static void returning_handler(int n) { printf("handler %d returns\n", n); }
 
+/* Handlers that raise their own signal again, abort, or exit. */
+static void raising_handler(int n)
+{
+    printf("handler %d raises %d: %d\n", n, n, raise(n));
+}
+static void aborting_handler(int n)
+{
+    printf("handler %d aborts\n", n);
+    abort();
+}
+static void exiting_handler(int n)
+{
+    printf("handler %d exits\n", n);
+    exit(6);
+}
+
 /* Opens a file for writing and leaves the text in its buffer. */
 static FILE *leave_open(const char *name, const char *text)
 {
@@ -45,6 +61,20 @@ static int act(void)
         signal(SIGABRT, returning_handler);
         abort();
     }
+    if (!strcmp(action, "raise-in-handler")) {  /* runs once per raise */
+        signal(3, raising_handler);
+        raise(3);
+        raise(3);
+        return signal(3, SIG_DFL) == raising_handler;
+    }
+    if (!strcmp(action, "abort-in-handler")) {
+        signal(SIGABRT, aborting_handler);
+        abort();
+    }
+    if (!strcmp(action, "leave-handler")) {  /* by exit: signal 3 stays held by nothing */
+        signal(3, exiting_handler);
+        raise(3);
+    }
     if (!strcmp(action, "three")) {
         *host->genmain = exit_three;
         printf("depth 2: slot 0 returned %d\n", host->their_start(host));
@@ -74,6 +104,18 @@ static int act(void)
     if (!strcmp(action, "freed-stream")) {  /* damage that only the final close finds */
         free(leave_open("freed.txt", "lost\n"));
         return 0;
+    }
+    if (!strcmp(action, "freed-among")) {  /* the same among streams full of text */
+        static char text[5001];
+        memset(text, 'x', 5000);
+        leave_open("a0.txt", text);
+        leave_open("a1.txt", text);
+        FILE *freed = leave_open("freed.txt", "lost\n");
+        leave_open("a3.txt", text);
+        leave_open("a4.txt", text);
+        free(freed);
+        fputs("pending", stdout);
+        exit(2);
     }
     printf("unknown action %s\n", action);
     return -1;

@@ -85,6 +85,42 @@ void testOutside()
     CHECK(allHold(record, sig::defaultHandler));  // no entry changed
 }
 
+// A handler that raises its own signal again, and one that raises another.
+int again(int n)
+{
+    calls++;
+    return raise(n);
+}
+void raisesItself(int n) { CHECK_EQ(again(n), 0); }
+void raisesThree(int n)
+{
+    record(n);
+    raise(3);
+}
+
+void testRaiseInsideItsHandler()
+{
+    // The handler runs once; inside it the signal gets the default
+    // behaviour, which returns for 3, and the entry keeps the handler.
+    signal(3, raisesItself);
+    calls = 0;
+    CHECK_EQ(raise(3), 0);
+    CHECK_EQ(calls, 1);
+    CHECK(signal(3, raisesItself) == raisesItself);
+    CHECK_EQ(raise(3), 0);  // no longer held: runs again
+    CHECK_EQ(calls, 2);
+
+    // A handler may raise another signal: that signal's handler runs, and
+    // holds its own signal off in turn.
+    signal(2, raisesThree);
+    calls = 0;
+    CHECK_EQ(raise(2), 0);
+    CHECK(calls == 2 && lastSignal == 2);
+    CHECK_EQ(sig::held, 0u);
+    signal(2, sig::defaultHandler);
+    signal(3, sig::defaultHandler);
+}
+
 }  // namespace
 
 int main(int, char **)
@@ -92,5 +128,6 @@ int main(int, char **)
     testDefaults();
     testIgnoreAndDefault();
     testOutside();
+    testRaiseInsideItsHandler();
     return check::summary();
 }

@@ -11,6 +11,14 @@
 #ifdef __cplusplus
 #include <stddef.h>
 
+// Where a signal interrupted the process: the pc in the kernel's ucontext
+// record, whose five words of flags, link and signal stack come before
+// sigcontext's trap_no, error_code, oldmask, r0-r10, fp, ip, sp, lr and pc.
+inline unsigned long interruptedAt(const void *context)
+{
+    return static_cast<const unsigned long *>(context)[23];
+}
+
 // The kernel's hardware capability bits (AT_HWCAP), 0 until the process entry
 // has read them.
 extern "C" unsigned long __hwcap;

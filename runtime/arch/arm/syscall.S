@@ -16,4 +16,20 @@ __syscall:
     pop {r7, pc}
     .size __syscall, . - __syscall
 
+@ long __syscall4(long number, long a, long b, long c, long d)
+@ The same for the few calls that take a fourth argument, which arrives on
+@ the stack and goes to r3.
+    .global __syscall4
+    .type __syscall4, %function
+__syscall4:
+    push {r7, lr}
+    mov r7, r0
+    mov r0, r1
+    mov r1, r2
+    mov r2, r3
+    ldr r3, [sp, #8]
+    svc 0
+    pop {r7, pc}
+    .size __syscall4, . - __syscall4
+
     .section .note.GNU-stack,"",%progbits

@@ -10,6 +10,15 @@
 #ifdef __cplusplus
 #include <stddef.h>
 
+// Where a signal interrupted the process: eip in the kernel's ucontext
+// record, whose five words of flags, link and signal stack come before the
+// registers gs, fs, es, ds, edi, esi, ebp, esp, ebx, edx, ecx, eax, trapno,
+// err and eip.
+inline unsigned long interruptedAt(const void *context)
+{
+    return static_cast<const unsigned long *>(context)[19];
+}
+
 // The routine __syscall calls: the kernel's vDSO entry from the auxiliary
 // vector, or __syscallInterrupt when the process was given none.
 extern "C" void *__kernelEntry;

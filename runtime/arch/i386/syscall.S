@@ -18,6 +18,25 @@ __syscall:
     ret
     .size __syscall, . - __syscall
 
+# long __syscall4(long number, long a, long b, long c, long d)
+# The same for the few calls that take a fourth argument, in esi (also
+# callee-saved).
+    .global __syscall4
+    .type __syscall4, @function
+__syscall4:
+    push %ebx
+    push %esi
+    mov 12(%esp), %eax
+    mov 16(%esp), %ebx
+    mov 20(%esp), %ecx
+    mov 24(%esp), %edx
+    mov 28(%esp), %esi
+    call *__kernelEntry
+    pop %esi
+    pop %ebx
+    ret
+    .size __syscall4, . - __syscall4
+
     .global __syscallInterrupt
     .type __syscallInterrupt, @function
 __syscallInterrupt:

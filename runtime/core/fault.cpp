@@ -1,0 +1,215 @@
+// The handlers of faults (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS)
+// and of the signals that stop the host from outside (SIGTERM, SIGHUP,
+// SIGINT, SIGQUIT, SIGPIPE). They run on a stack of their own, so that
+// stack exhaustion is caught too, with every handled signal held off, and
+// they use nothing but system calls and static records: the heap and the
+// streams may be what went wrong. A fault inside a handler meets its signal
+// held off, which makes the kernel end the process at once instead of
+// calling the handler again.
+#include "fault.h"
+#include "pool.h"
+#include "startup.h"
+#include "stream.h"
+#include "syscall.h"
+
+extern "C" {
+const RunningProgram *__runningProgram;
+// The host's own code, as the linker lays it out.
+extern const char __executable_start[], etext[];
+}
+
+namespace {
+
+struct Handled {
+    int number;
+    const char *name;
+    bool fault;  // raised by an instruction, rather than sent from outside
+};
+
+constexpr Handled handled[] = {
+    {linuxsig::segv, "SIGSEGV", true},  {linuxsig::bus, "SIGBUS", true},
+    {linuxsig::ill, "SIGILL", true},    {linuxsig::fpe, "SIGFPE", true},
+    {linuxsig::trap, "SIGTRAP", true},  {linuxsig::sys, "SIGSYS", true},
+    {linuxsig::term, "SIGTERM", false}, {linuxsig::hup, "SIGHUP", false},
+    {linuxsig::intr, "SIGINT", false},  {linuxsig::quit, "SIGQUIT", false},
+    {linuxsig::pipe, "SIGPIPE", false},
+};
+
+alignas(16) unsigned char signalStack[64 * 1024];
+
+// The head of the kernel's siginfo record: for faults, si_addr follows.
+struct SignalInfo {
+    int number, error, code;
+    uintptr_t address;
+};
+// Codes above 0 and below SI_KERNEL come with the address the fault touched.
+constexpr int siKernel = 0x80;
+
+// One line of the report, built in static memory; what does not fit is cut.
+class Line {
+public:
+    Line &operator<<(const char *s)
+    {
+        while (*s && n < sizeof text)
+            text[n++] = *s++;
+        return *this;
+    }
+    Line &operator<<(int v)
+    {
+        char digits[12];
+        char *p = digits + sizeof digits;
+        *--p = 0;
+        unsigned u = v < 0 ? 0u - unsigned(v) : unsigned(v);
+        do
+            *--p = char('0' + u % 10);
+        while (u /= 10);
+        if (v < 0)
+            *--p = '-';
+        return *this << p;
+    }
+    Line &hex(uintptr_t v)
+    {
+        char digits[2 + 2 * sizeof v + 1];
+        char *p = digits + sizeof digits;
+        *--p = 0;
+        do
+            *--p = "0123456789abcdef"[v % 16];
+        while (v /= 16);
+        *--p = 'x';
+        *--p = '0';
+        return *this << p;
+    }
+    // Ends the line and sends it to fd, unless standard error was closed
+    // (its descriptor may belong to a file of the guest's by now).
+    void send(int fd)
+    {
+        if (n == sizeof text)
+            n--;
+        text[n++] = '\n';
+        for (size_t done = 0; fd >= 0 && done < n;) {
+            int r = __write(fd, text + done, n - done);
+            if (r <= 0)
+                break;
+            done += r;
+        }
+        n = 0;
+    }
+
+private:
+    char text[1024] = {};
+    size_t n = 0;
+};
+
+constinit Line line;
+
+// Where pc lies, as an offset into the running image's segment, or in the
+// host's own code.
+void locate(Line &l, uintptr_t pc, const RunningProgram *p)
+{
+    if (p && pc >= reinterpret_cast<uintptr_t>(p->image)) {
+        uintptr_t offset = pc - reinterpret_cast<uintptr_t>(p->image);
+        const struct { const char *name; uint32_t size; } segments[] = {
+            {"text", p->text}, {"data", p->data}, {"bss", p->bss}};
+        for (const auto &s : segments) {
+            if (offset < s.size) {
+                l << " (" << s.name << "+";
+                l.hex(offset) << ")";
+                return;
+            }
+            offset -= s.size;
+        }
+    }
+    if (pc >= reinterpret_cast<uintptr_t>(__executable_start) && pc < reinterpret_cast<uintptr_t>(etext))
+        l << " (in tosk)";
+}
+
+void report(const Handled &s, const SignalInfo *info, const void *context, int fd)
+{
+    const RunningProgram *p = __runningProgram;
+    line << "tosk: ";
+    if (p)
+        line << p->name << ": ";
+    if (!s.fault) {
+        line << "stopped by signal " << s.number << " (" << s.name << ")";
+        line.send(fd);
+        return;
+    }
+    line << "signal " << s.number << " (" << s.name << ")";
+    if (!p)
+        line << " in tosk";
+    uintptr_t pc = interruptedAt(context);
+    line << " at ";
+    line.hex(pc);
+    locate(line, pc, p);
+    if ((s.number == linuxsig::segv || s.number == linuxsig::bus) && info->code > 0 && info->code < siKernel) {
+        line << ", fault address ";
+        line.hex(info->address);
+    }
+    line.send(fd);
+    if (p && p->builtFor) {
+        line << "tosk: " << p->name << " is built for " << p->builtFor << ", and this tosk runs "
+             << TOSK_ARCH_NAME " programs: build it with tosk-cc --arch " TOSK_ARCH_NAME;
+        line.send(fd);
+    }
+}
+
+// A user stream's record lies in the heap, and so in the pool; any other
+// pointer in the table is damage and is not followed.
+bool inPool(const FILE *f)
+{
+    uintptr_t p = reinterpret_cast<uintptr_t>(f), pool = reinterpret_cast<uintptr_t>(__poolArray);
+    return p % alignof(FILE) == 0 && p >= pool && p <= pool + pool::arraySize - sizeof(FILE);
+}
+
+// Sends what f holds for its descriptor, when its record still makes sense.
+// A buffer pointer gone wrong makes the write fail, not fault.
+void writePending(FILE *f)
+{
+    if (f->fd >= 0 && (f->flags & stream::canWrite) && f->buf && f->wlen && f->wlen <= f->size)
+        stream::flush(f);
+}
+
+[[noreturn]] void endBy(int n)
+{
+    linuxsig::Action byDefault{linuxsig::byDefault, 0, nullptr, {}};
+    __sigaction(n, &byDefault, nullptr);
+    linuxsig::Set only = linuxsig::only(n);
+    __sigprocmask(linuxsig::unblock, &only, nullptr);
+    __kill(__getpid(), n);
+    __exita(128 + n);
+}
+
+void onSignal(int n, void *info, void *context)
+{
+    terminal::restore();
+    for (const Handled &s : handled)
+        if (s.number == n)
+            report(s, static_cast<const SignalInfo *>(info), context, __stdStreams[2].fd);
+    // Standard output that has lost its reader is not written again.
+    for (FILE &s : __stdStreams)
+        if (&s != &__stdStreams[1] || n != linuxsig::pipe)
+            writePending(&s);
+    for (FILE *f : __userFiles)
+        if (inPool(f))
+            writePending(f);
+    endBy(n);
+}
+
+}  // namespace
+
+void fault::install()
+{
+    linuxsig::AltStack stack{signalStack, 0, sizeof signalStack};
+    __sigaltstack(&stack, nullptr);
+    linuxsig::Action action{onSignal, linuxsig::onInfo | linuxsig::onStack, nullptr, {}};
+    for (const Handled &s : handled)
+        for (int w = 0; w < 2; w++)
+            action.mask.bits[w] |= linuxsig::only(s.number).bits[w];
+    for (const Handled &s : handled) {
+        // A stop signal that the parent had ignored (nohup) stays ignored.
+        linuxsig::Action old;
+        if (!s.fault && __sigaction(s.number, nullptr, &old) == 0 && old.handler == linuxsig::ignored)
+            continue;
+        __sigaction(s.number, &action, nullptr);
+    }
+}

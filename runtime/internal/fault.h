@@ -1,0 +1,27 @@
+// Faults and signals from outside: the endings that no program chose. From
+// depth-1 start-up on, each of them gives the terminal back, reports on
+// standard error, writes what the streams hold and ends the process by the
+// same signal, so that the parent sees what happened.
+#ifndef _TOSK_FAULT_H
+#define _TOSK_FAULT_H
+
+#include <stdint.h>
+
+// What a report says of the program that runs: set by the front end for the
+// time its guest runs, null while only the host's own code runs.
+struct RunningProgram {
+    static constexpr unsigned nameSize = 644;
+    char name[nameSize];          // the name the program was loaded by
+    const unsigned char *image;   // its load address: text, then data, then bss
+    uint32_t text, data, bss;
+    const char *builtFor;         // the other target, when the image was built for it; else null
+};
+
+extern "C" const RunningProgram *__runningProgram;
+
+namespace fault {
+// Installs the handlers, on a stack of their own; depth-1 start-up calls it.
+void install();
+}
+
+#endif

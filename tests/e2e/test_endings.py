@@ -1,0 +1,201 @@
+"""When a guest goes wrong or the host is stopped from outside: one table of
+runs on a real pseudo-terminal. Each must end by the expected signal or
+status, with the expected report on the terminal, the terminal's settings as
+they were before, every byte that the guest wrote into out.txt in the file,
+and standard output's pending text on the terminal."""
+import os
+import re
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import termios
+import time
+import unittest
+from collections import namedtuple
+
+import target
+from host import (ABOUT, GUESTS, LFLAG, START, TOSK, WAIT, HostTest, open_terminal, read_until,
+                  settings)
+
+OTHER = {"arm": "i386", "i386": "arm"}[target.ARCH]
+FILE_TEXT = b"".join(b"%04d%045d\n" % (i, i) for i in range(100))  # what raw_endings writes
+READY = b"ready\n"
+PARTIAL = b"partial"
+HEX = rb"0x[0-9a-f]+"
+TOOLS = {"arm": "arm-linux-gnueabihf-", "i386": "i686-linux-gnu-"}
+
+
+def fault(name, number, where=rb"text\+(?P<offset>0x[0-9a-f]+)", address=HEX):
+    """The first line of a fault's report, as a pattern."""
+    line = rb"tosk: %s: signal %d \(%s\) at %s" % (name, number, signal.Signals(number).name.encode(), HEX)
+    if where:
+        line += rb" \(%s\)" % where
+    if address:
+        line += rb", fault address %s" % address
+    return line + rb"\n"
+
+
+def stopped(number):
+    return rb"tosk: raw_endings\.exe: stopped by signal %d \(%s\)\n" % (
+        number, signal.Signals(number).name.encode())
+
+
+def guest_started(*lines):
+    return re.escape(START + ABOUT + b"".join(lines))
+
+
+# A row: its name; the host's arguments; what the test does once the guest
+# is ready (a signal to send, "close" to close standard output's pipe, or
+# None); the pattern of all that the terminal shows; how the process ends
+# (a negative signal number or a status); whether out.txt must hold
+# everything; and the function whose code the reported offset must lie in.
+Row = namedtuple("Row", "name args action shows ends file function", defaults=(True, None))
+
+
+def rows():
+    def wrote(*report):
+        """The guest's start, its report, then its pending line."""
+        return guest_started(READY) + b"".join(report) + re.escape(PARTIAL)
+
+    closed = [
+        Row("standard input closed, then returns", ["closed-return"], None,
+            wrote() + re.escape(b"return from called program is 0\ntosk exiting\n"), 0),
+        Row("standard input closed, then exit(3)", ["closed-exit"], None, wrote(), 3),
+        Row("standard input closed, then abort", ["closed-abort"], None, wrote(), 1),
+        Row("standard input closed, then heap damage", ["closed-damage"], None, wrote(), 1),
+    ]
+    outside = [Row(f"stopped by {s.name}", ["wait"], s, wrote(stopped(s)), -s)
+               for s in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT)]
+    # The reader of standard output goes away: only the report reaches the
+    # terminal, since standard output is not written again.
+    outside.append(Row("standard output's reader goes away", ["flood"], "close",
+                       stopped(signal.SIGPIPE), -signal.SIGPIPE))
+    faults = [
+        Row("null pointer write", ["null"], None, wrote(fault(b"raw_endings\\.exe", 11, address=b"0x0")),
+            -signal.SIGSEGV, function="null_write"),
+        Row("stack exhaustion", ["stack"], None, wrote(fault(b"raw_endings\\.exe", 11)), -signal.SIGSEGV,
+            function="recurse"),
+        Row("fault at depth 2, in a child of tinysh", ["tinysh.exe", "crash.tsh"], None,
+            guest_started(b"tinysh> raw_endings.exe null\n", READY)
+            + fault(b"tinysh\\.exe", 11, where=None, address=b"0x0") + re.escape(PARTIAL), -signal.SIGSEGV),
+        Row("an image for the other target", ["foreign.exe", "null"], None,
+            guest_started() + rb"tosk: foreign\.exe: signal \d+ \(SIG\w+\) at .*\n"
+            + re.escape(b"tosk: foreign.exe is built for %s, and this tosk runs %s programs: "
+                        b"build it with tosk-cc --arch %s\n" % (OTHER.encode(), target.ARCH.encode(),
+                                                               target.ARCH.encode())),
+            "fault", file=False),
+        Row("entry point outside the image", ["bad-entry.exe", "null"], None,
+            re.escape(START + b"A.OUT entry point outside the program image\nfailed to load executable\n"),
+            1, file=False),
+    ]
+    if target.ARCH == "i386":  # ARM's division by zero gives 0
+        faults.append(Row("division by zero", ["divide"], None, wrote(fault(b"raw_endings\\.exe", 8, address=None)),
+                          -signal.SIGFPE))
+    return faults + outside + closed
+
+
+def function_range(name):
+    """Where a function of raw_endings lies in its text: [start, end)."""
+    nm = subprocess.run([TOOLS[target.ARCH] + "nm", "-n", os.path.join(GUESTS, "raw_endings.elf")],
+                        stdout=subprocess.PIPE, check=True, text=True).stdout
+    symbols = [(int(v, 16) & ~1, n) for v, kind, n in (line.split() for line in nm.splitlines())
+               if kind in "tTW"]
+    for (start, n), (end, _) in zip(symbols, symbols[1:]):
+        if n == name:
+            return start, end
+    raise AssertionError(f"{name} is not in raw_endings.elf")
+
+
+# qemu reports a guest that a signal killed on its own line; no real ARM
+# machine adds it.
+QEMU_LINE = re.compile(rb"qemu: uncaught target signal \d+ \([^)]*\) - core dumped\n")
+
+
+class Endings(HostTest):
+    def setUp(self):
+        super().setUp()
+        self.guests("raw_endings.exe")
+        shutil.copy(os.path.join(target.ROOT, "build", "i386" if target.ARCH == "arm" else "arm",
+                                 "guests", "raw_endings.exe"), os.path.join(self.dir, "foreign.exe"))
+        shutil.copy(os.path.join(target.BUILD, "samples", "tinysh.exe"), self.dir)
+        self.write("crash.tsh", b"raw_endings.exe null\n")
+        with open(os.path.join(GUESTS, "raw_endings.exe"), "rb") as f:
+            image = bytearray(f.read())
+        text, data, bss = struct.unpack_from("<3I", image, 4)
+        struct.pack_into("<I", image, 20, text + data + bss)
+        self.write("bad-entry.exe", bytes(image))
+
+    def run_row(self, row):
+        """Runs the host on a new terminal, standard output on a pipe for the
+        "close" action; returns (status, what the terminal showed)."""
+        master, slave = open_terminal(self)
+        before = settings(slave)
+        args = row.args if row.args[0].endswith(".exe") else ["raw_endings.exe", *row.args]
+        piped = row.action == "close"
+        if os.path.exists(os.path.join(self.dir, "out.txt")):
+            os.remove(os.path.join(self.dir, "out.txt"))
+        p = subprocess.Popen(target.command(TOSK, "-shell", *args), cwd=self.dir, stdin=slave,
+                             stdout=subprocess.PIPE if piped else slave, stderr=slave, start_new_session=True)
+        try:
+            shown = b""
+            if piped:
+                read_until(p.stdout.fileno(), PARTIAL + b"a line")
+                p.stdout.close()
+            elif row.action is not None:
+                shown = read_until(master, READY.replace(b"\n", b"\r\n"))
+                self.assertFalse(settings(slave)[LFLAG] & termios.ICANON, "not raw while running")
+                p.send_signal(row.action)
+            deadline = time.monotonic() + WAIT
+            while p.poll() is None and time.monotonic() < deadline:
+                if select.select([master], [], [], 0.1)[0]:
+                    shown += os.read(master, 4096)
+            status = p.wait(timeout=WAIT)
+            while select.select([master], [], [], 0.2)[0]:
+                shown += os.read(master, 4096)
+        finally:
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+        self.assertEqual(settings(slave), before, "terminal settings not restored")
+        shown = shown.replace(b"\r\n", b"\n")
+        if target.EMULATOR:
+            shown = QEMU_LINE.sub(b"", shown)
+        return status, shown
+
+    def test_endings(self):
+        for row in rows():
+            with self.subTest(row.name):
+                status, shown = self.run_row(row)
+                m = re.fullmatch(row.shows, shown, re.S)
+                self.assertTrue(m, shown)
+                if row.ends == "fault":
+                    self.assertIn(-status, (signal.SIGSEGV, signal.SIGILL, signal.SIGBUS, signal.SIGTRAP))
+                else:
+                    self.assertEqual(status, row.ends)
+                if row.file:
+                    self.assertEqual(self.read("out.txt"), FILE_TEXT)
+                if row.function:
+                    start, end = function_range(row.function)
+                    self.assertTrue(start <= int(m["offset"], 16) < end, m["offset"])
+
+
+class StandardStreamBuffers(HostTest):
+    def test_a_finished_programs_buffer_is_not_used_again(self):
+        # The first program leaves a line in standard output's buffer, which
+        # lies in its own memory; the next one finds its bss untouched. Then
+        # the same for standard input, whose unread input goes on to the next.
+        self.guests("raw_endings.exe")
+        self.command_file("toskauto.shl", b"raw_endings.exe lend-out\nraw_endings.exe after\n"
+                                          b"raw_endings.exe lend-in\nraw_endings.exe after\n")
+        run = self.tosk(input=b"abcdefgh\nsecond line\n")
+        ran = [b"held in the guest's buffer\n", b"abcdefgh\nbss clean, then [abcdefgh\n]\n",
+               b"read s\n", b"econd line\nbss clean, then [econd line\n]\n"]
+        self.assertRun(run, START + b"".join(ABOUT + out + b"return from called program is 0\n"
+                                            b"enter another command, enter to exit\n" for out in ran)
+                       + b"tosk exiting\n", 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
