@@ -2,7 +2,9 @@
 // any part that the pivots fail to split within 2 log2 n levels, so no input
 // costs more than O(n log n) comparisons. Short parts are finished by
 // insertion sort. Elements of any size are swapped in place; nothing is
-// allocated.
+// allocated. Every index stays inside the array and every loop is bounded,
+// whatever the comparator answers: one that is no consistent order gets
+// some permutation of the array back.
 #include <stdint.h>
 #include <stdlib.h>
 #include "word.h"
@@ -86,14 +88,15 @@ struct Sort {
 
     // Splits around the pivot at base[0]; returns the pivot's final index.
     // Both scans stop on elements equal to the pivot, so runs of equal keys
-    // split evenly.
+    // split evenly. With a consistent order the median's neighbours stop
+    // them; the bounds keep a comparator that is no order inside the array.
     size_t partition(char *base, size_t n) const
     {
         size_t i = 0, j = n;
         for (;;) {
-            while (less(at(base, ++i), base)) {
+            while (++i < n - 1 && less(at(base, i), base)) {
             }
-            while (less(base, at(base, --j))) {
+            while (--j > 0 && less(base, at(base, j))) {
             }
             if (i >= j)
                 break;

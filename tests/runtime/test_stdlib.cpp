@@ -1,6 +1,6 @@
 // qsort on the inputs that break quicksorts, with elements of several sizes,
-// and against an adversary that builds the worst input as it is compared;
-// bsearch, abs, div and getenv.
+// against an adversary that builds the worst input as it is compared, and
+// with comparators that are no order at all; bsearch, abs, div and getenv.
 #include <limits.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -168,6 +168,69 @@ void testAdversary()
     CHECK(sorted);
 }
 
+// Comparators that are no consistent order: qsort must stay inside the
+// array, return, and leave a permutation of it.
+const unsigned char *arrayStart, *arrayEnd;
+bool strayPointer;
+
+void watch(const void *a)
+{
+    const unsigned char *p = static_cast<const unsigned char *>(a);
+    if (p < arrayStart || p >= arrayEnd || (p - arrayStart) % width != 0)
+        strayPointer = true;
+}
+
+int alwaysLess(const void *a, const void *b) { return watch(a), watch(b), -1; }
+int alwaysGreater(const void *a, const void *b) { return watch(a), watch(b), 1; }
+int lessOrEqual(const void *a, const void *b) { return watch(a), watch(b), keyOf(a) <= keyOf(b) ? -1 : 1; }
+int coinToss(const void *a, const void *b) { return watch(a), watch(b), static_cast<int>(random() % 3) - 1; }
+
+void testInconsistent()
+{
+    struct {
+        const char *name;
+        int (*compare)(const void *, const void *);
+    } comparators[] = {
+        {"always less", alwaysLess}, {"always greater", alwaysGreater},
+        {"<=", lessOrEqual},         {"coin toss", coinToss},
+    };
+    const size_t widths[] = {4, 12};
+    const size_t counts[] = {3, 13, 100, 2999};
+    constexpr size_t guard = 64;  // bytes on each side that must stay as they are
+    static uint32_t tally[65536];
+    for (auto &c : comparators)
+        for (size_t w : widths)
+            for (size_t n : counts) {
+                width = w;
+                memset(elements, 0xA5, guard);
+                unsigned char *base = elements + guard;
+                memset(base + n * w, 0x5A, guard);
+                memset(tally, 0, sizeof tally);
+                for (size_t i = 0; i < n; i++) {
+                    uint32_t key = keyFor(i % 2 ? Random : FewValues, i, n) & 0xffff;
+                    memcpy(base + i * w, &key, 4);
+                    memset(base + i * w + 4, 0, w - 4);
+                    tally[key]++;
+                }
+                arrayStart = base;
+                arrayEnd = base + n * w;
+                strayPointer = false;
+
+                qsort(base, n, w, c.compare);
+
+                bool permutation = true, guarded = true;
+                for (size_t i = 0; i < n; i++)
+                    if (tally[keyOf(base + i * w)]-- == 0)
+                        permutation = false;
+                for (size_t i = 0; i < guard; i++)
+                    if (elements[i] != 0xA5 || base[n * w + i] != 0x5A)
+                        guarded = false;
+                if (!CHECK(permutation && guarded && !strayPointer))
+                    printf("    comparator %s, width %lld, count %lld\n", c.name, static_cast<long long>(w),
+                           static_cast<long long>(n));
+            }
+}
+
 int compareInt(const void *a, const void *b)
 {
     int x = *static_cast<const int *>(a), y = *static_cast<const int *>(b);
@@ -224,6 +287,7 @@ int main(int, char **)
 {
     testPatterns();
     testAdversary();
+    testInconsistent();
     testBsearch();
     testArithmetic();
     return check::summary();
