@@ -8,7 +8,8 @@ using namespace stream;
 extern "C" FILE *fopen(const char *name, const char *mode)
 {
     // The leading characters decide: r, w or a, then + and b in either order;
-    // whatever follows them is not looked at ("rt" is "r", "r+x" is "r+").
+    // whatever follows them is not looked at ("rt" is "r", "r+x" is "r+"),
+    // except that an x right behind a w mode creates the file exclusively.
     int create;
     unsigned flags;
     switch (mode[0]) {
@@ -19,6 +20,8 @@ extern "C" FILE *fopen(const char *name, const char *mode)
     }
     bool update = mode[1] == '+' || (mode[1] == 'b' && mode[2] == '+');
     bool binary = mode[1] == 'b' || (mode[1] == '+' && mode[2] == 'b');
+    if (mode[0] == 'w' && mode[1 + update + binary] == 'x')
+        create |= O_EXCL;
     if (update)
         flags |= canRead | canWrite;
     if (!binary)

@@ -31,8 +31,8 @@ constexpr ModeCase modeCases[] = {
     {"a+", "ab\nc", "ab\r\ncdXY"},  {"a+b", "ab\r\n", "ab\r\ncdXY"}, {"ab+", "ab\r\n", "ab\r\ncdXY"},
     // Only the leading characters count.
     {"rt", "ab\nc", original},      {"rw", "ab\nc", original},      {"r+x", "ab\nc", "XY\r\ncd"},
-    {"rb+b", "ab\r\n", "XY\r\ncd"}, {"wbx", nullptr, "XY"},         {"w+t", "", "XY"},
-    {"ab+c", "ab\r\n", "ab\r\ncdXY"},
+    {"rb+b", "ab\r\n", "XY\r\ncd"}, {"wbt", nullptr, "XY"},         {"w+t", "", "XY"},
+    {"ab+c", "ab\r\n", "ab\r\ncdXY"}, {"ax", nullptr, "ab\r\ncdXY"},  {"wtx", nullptr, "XY"},
 };
 
 void testModes()
@@ -66,6 +66,23 @@ void testModes()
         CHECK_EQ(errno, -EINVAL);
     }
     CHECK(fopen(other, "r") == nullptr);
+}
+
+// An x right behind a w mode creates the file exclusively: an existing file
+// is refused and left as it was, a missing one is created.
+void testExclusive()
+{
+    static const char *const modes[] = {"wx", "w+x", "wbx", "w+bx", "wb+x"};
+    for (const char *mode : modes) {
+        files::put(name, original);
+        errno = 0;
+        bool refused = fopen(name, mode) == nullptr && errno == -EEXIST && files::holds(name, original);
+        remove(name);
+        FILE *f = fopen(name, mode);
+        bool created = f && fputs("XY", f) == 0 && fclose(f) == 0 && files::holds(name, "XY");
+        if (!CHECK(refused && created))
+            printf("    mode %s\n", mode);
+    }
 }
 
 void testOpenErrors()
@@ -434,6 +451,7 @@ void testFlushAll()
 int main(int, char **)
 {
     testModes();
+    testExclusive();
     testOpenErrors();
     testUserTable();
     testSetvbuf();
