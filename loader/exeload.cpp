@@ -136,7 +136,7 @@ int exeloadLoadAout(GuestEntry *entry, FILE *f, void **areaVar, aout::Header *he
         printf(msgPartialRecord);
         return failed;
     }
-    // Its program would start somewhere else than in its own code.
+    // The guest would start in memory that is not its own.
     if (h.entry >= imageSize) {
         printf(msgEntryOutside);
         return failed;

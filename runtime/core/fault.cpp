@@ -103,10 +103,10 @@ private:
 constinit Line line;
 
 // Where pc lies, as an offset into the running image's segment, or in the
-// host's own code.
+// host's own code (a service that the program called).
 void locate(Line &l, uintptr_t pc, const RunningProgram *p)
 {
-    if (p && pc >= reinterpret_cast<uintptr_t>(p->image)) {
+    if (pc >= reinterpret_cast<uintptr_t>(p->image)) {
         uintptr_t offset = pc - reinterpret_cast<uintptr_t>(p->image);
         const struct { const char *name; uint32_t size; } segments[] = {
             {"text", p->text}, {"data", p->data}, {"bss", p->bss}};
@@ -140,7 +140,8 @@ void report(const Handled &s, const SignalInfo *info, const void *context, int f
     uintptr_t pc = interruptedAt(context);
     line << " at ";
     line.hex(pc);
-    locate(line, pc, p);
+    if (p)
+        locate(line, pc, p);
     if ((s.number == linuxsig::segv || s.number == linuxsig::bus) && info->code > 0 && info->code < siKernel) {
         line << ", fault address ";
         line.hex(info->address);
@@ -203,13 +204,11 @@ void fault::install()
     __sigaltstack(&stack, nullptr);
     linuxsig::Action action{onSignal, linuxsig::onInfo | linuxsig::onStack, nullptr, {}};
     for (const Handled &s : handled)
-        for (int w = 0; w < 2; w++)
-            action.mask.bits[w] |= linuxsig::only(s.number).bits[w];
+        action.mask.add(s.number);
     for (const Handled &s : handled) {
         // A stop signal that the parent had ignored (nohup) stays ignored.
         linuxsig::Action old;
-        if (!s.fault && __sigaction(s.number, nullptr, &old) == 0 && old.handler == linuxsig::ignored)
-            continue;
-        __sigaction(s.number, &action, nullptr);
+        if (__sigaction(s.number, &action, &old) == 0 && !s.fault && old.handler == linuxsig::ignored)
+            __sigaction(s.number, &old, nullptr);
     }
 }

@@ -53,10 +53,19 @@ enum : int {
     segv = 11, pipe = 13, term = 15, sys = 31,
 };
 
-// rt_sigaction's record, and the kernel's signal set of 64 bits.
+// The kernel's signal set of 64 bits, as far as the signals 1 to 32 go.
 struct Set {
     unsigned long bits[2];
+    constexpr void add(int n) { bits[0] |= 1ul << (n - 1); }
 };
+constexpr Set only(int n)
+{
+    Set s{};
+    s.add(n);
+    return s;
+}
+
+// rt_sigaction's record.
 struct Action {
     void (*handler)(int, void *info, void *context);
     unsigned long flags;
@@ -74,8 +83,6 @@ struct AltStack {
     int flags;
     unsigned long size;
 };
-
-constexpr Set only(int n) { return {{n <= 32 ? 1ul << (n - 1) : 0, n > 32 ? 1ul << (n - 33) : 0}}; }
 }  // namespace linuxsig
 
 // A directory record as getdents lays them out back to back: the kernel's

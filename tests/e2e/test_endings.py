@@ -47,11 +47,27 @@ def guest_started(*lines):
 
 
 # A row: its name; the host's arguments; what the test does once the guest
-# is ready (a signal to send, "close" to close standard output's pipe, or
-# None); the pattern of all that the terminal shows; how the process ends
-# (a negative signal number or a status); whether out.txt must hold
-# everything; and the function whose code the reported offset must lie in.
-Row = namedtuple("Row", "name args action shows ends file function", defaults=(True, None))
+# is ready (a function of the process and the terminal's master side, or
+# CLOSE to close standard output's pipe, or None); the pattern of all that
+# the terminal shows; how the process ends (a negative signal number or a
+# status); whether out.txt must hold everything; the function whose code the
+# reported offset must lie in; and what runs in the child before the host.
+Row = namedtuple("Row", "name args action shows ends file function preexec", defaults=(True, None, None))
+CLOSE = "close"
+
+
+def send(number):
+    return lambda p, master: p.send_signal(number)
+
+
+def hangup_then_key(p, master):
+    p.send_signal(signal.SIGHUP)
+    time.sleep(0.3)
+    os.write(master, b"k")
+
+
+def ignore_hangups():
+    signal.signal(signal.SIGHUP, signal.SIG_IGN)
 
 
 def rows():
@@ -66,15 +82,23 @@ def rows():
         Row("standard input closed, then abort", ["closed-abort"], None, wrote(), 1),
         Row("standard input closed, then heap damage", ["closed-damage"], None, wrote(), 1),
     ]
-    outside = [Row(f"stopped by {s.name}", ["wait"], s, wrote(stopped(s)), -s)
+    outside = [Row(f"stopped by {s.name}", ["wait"], send(s), wrote(stopped(s)), -s)
                for s in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT)]
-    # The reader of standard output goes away: only the report reaches the
-    # terminal, since standard output is not written again.
-    outside.append(Row("standard output's reader goes away", ["flood"], "close",
-                       stopped(signal.SIGPIPE), -signal.SIGPIPE))
+    outside += [
+        # The reader of standard output goes away: only the report reaches
+        # the terminal, since standard output is not written again.
+        Row("standard output's reader goes away", ["flood"], CLOSE, stopped(signal.SIGPIPE), -signal.SIGPIPE),
+        # As under nohup: a hangup ignored from the start stays ignored, and
+        # the key that the guest waits for ends the run in order.
+        Row("SIGHUP ignored from the start", ["wait"], hangup_then_key,
+            wrote() + re.escape(b"return from called program is 0\ntosk exiting\n"), 0,
+            preexec=ignore_hangups),
+    ]
     faults = [
         Row("null pointer write", ["null"], None, wrote(fault(b"raw_endings\\.exe", 11, address=b"0x0")),
             -signal.SIGSEGV, function="null_write"),
+        Row("a service given a bad pointer", ["service"], None,
+            wrote(fault(b"raw_endings\\.exe", 11, where=b"in tosk", address=b"0x10")), -signal.SIGSEGV),
         Row("stack exhaustion", ["stack"], None, wrote(fault(b"raw_endings\\.exe", 11)), -signal.SIGSEGV,
             function="recurse"),
         Row("fault at depth 2, in a child of tinysh", ["tinysh.exe", "crash.tsh"], None,
@@ -129,15 +153,16 @@ class Endings(HostTest):
 
     def run_row(self, row):
         """Runs the host on a new terminal, standard output on a pipe for the
-        "close" action; returns (status, what the terminal showed)."""
+        CLOSE action; returns (status, what the terminal showed)."""
         master, slave = open_terminal(self)
         before = settings(slave)
         args = row.args if row.args[0].endswith(".exe") else ["raw_endings.exe", *row.args]
-        piped = row.action == "close"
+        piped = row.action == CLOSE
         if os.path.exists(os.path.join(self.dir, "out.txt")):
             os.remove(os.path.join(self.dir, "out.txt"))
         p = subprocess.Popen(target.command(TOSK, "-shell", *args), cwd=self.dir, stdin=slave,
-                             stdout=subprocess.PIPE if piped else slave, stderr=slave, start_new_session=True)
+                             stdout=subprocess.PIPE if piped else slave, stderr=slave, start_new_session=True,
+                             preexec_fn=row.preexec)
         try:
             shown = b""
             if piped:
@@ -146,7 +171,7 @@ class Endings(HostTest):
             elif row.action is not None:
                 shown = read_until(master, READY.replace(b"\n", b"\r\n"))
                 self.assertFalse(settings(slave)[LFLAG] & termios.ICANON, "not raw while running")
-                p.send_signal(row.action)
+                row.action(p, master)
             deadline = time.monotonic() + WAIT
             while p.poll() is None and time.monotonic() < deadline:
                 if select.select([master], [], [], 0.1)[0]:
@@ -179,6 +204,19 @@ class Endings(HostTest):
                 if row.function:
                     start, end = function_range(row.function)
                     self.assertTrue(start <= int(m["offset"], 16) < end, m["offset"])
+
+
+class HostCode(HostTest):
+    def test_a_fault_with_no_program_running(self):
+        # The host's own code, before or between programs: the report says
+        # so, and what the streams hold still goes out.
+        p = subprocess.run(target.command(target.test_program("libc_driver"), "fault"), cwd=self.dir,
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=WAIT)
+        stderr = QEMU_LINE.sub(b"", p.stderr) if target.EMULATOR else p.stderr
+        self.assertRegex(stderr, rb"\Atosk: signal 11 \(SIGSEGV\) in tosk at 0x[0-9a-f]+, fault address 0x0\n\Z")
+        self.assertEqual(p.returncode, -signal.SIGSEGV)
+        self.assertEqual(p.stdout, b"partial")
+        self.assertEqual(self.read("fault.txt"), b"written before the fault\n")
 
 
 class StandardStreamBuffers(HostTest):

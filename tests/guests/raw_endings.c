@@ -1,9 +1,11 @@
 /* Ends its run in the ways that no program chooses, for the tests of what
  * the host does then. The word after its name in the command says how:
  *   null      writes through a null pointer
+ *   service   hands a service a pointer that points nowhere
  *   divide    divides by zero (a fault on i386; ARM's division gives 0)
  *   stack     recurses until the stack runs out
- *   wait      reads a byte from standard input, for a signal from outside
+ *   wait      reads a byte from standard input, for a signal from outside,
+ *             and returns 0 once it has one
  *   flood     writes lines to standard output until that fails
  *   closed-return, closed-exit, closed-abort, closed-damage
  *             closes standard input, then returns 0, exits with 3, aborts,
@@ -118,12 +120,14 @@ int _start(HostServices *s)
     prelude();
     if (!strcmp(mode, "null"))
         null_write();
+    else if (!strcmp(mode, "service"))
+        return (int)strlen((const char *)16);
     else if (!strcmp(mode, "divide"))
         return divide();
     else if (!strcmp(mode, "stack"))
         return recurse(lent);
     else if (!strcmp(mode, "wait"))
-        fgetc(stdin);
+        return fgetc(stdin) == EOF;
     else if (!strcmp(mode, "flood"))
         flood();
     else if (!strncmp(mode, "closed-", 7))

@@ -5,8 +5,12 @@
 //   libc_driver signal CASE   raises or aborts as CASE says; the test looks
 //                             at the output and the exit status
 //   libc_driver assert        fails an assertion
+//   libc_driver fault         leaves text in fault.txt's buffer and in
+//                             standard output's, then writes through a
+//                             null pointer
 #include <assert.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
@@ -121,6 +125,16 @@ int assertion()
     _assert("x == 1", "file.c", 42);
 }
 
+int fault()
+{
+    FILE *f = fopen("fault.txt", "w");
+    fputs("written before the fault\n", f);
+    printf("partial");
+    volatile int *volatile p = nullptr;
+    *p = 1;
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -131,6 +145,8 @@ int main(int argc, char **argv)
         return signals(argv[2]);
     if (argc == 2 && !strcmp(argv[1], "assert"))
         return assertion();
-    out("usage: libc_driver time | signal CASE | assert\n");
+    if (argc == 2 && !strcmp(argv[1], "fault"))
+        return fault();
+    out("usage: libc_driver time | signal CASE | assert | fault\n");
     return 2;
 }
