@@ -1,6 +1,7 @@
 // The a.out OMAGIC loader. The file is read strictly in order: header, text,
 // data, text relocations, data relocations. Every size is checked before it
-// is used, so that no image can write outside its load area.
+// is used, so that no image can write outside its load area. The loading
+// itself names a failure; the host's two entry points print its messages.
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -12,43 +13,24 @@
 
 namespace {
 
-const char msgOpen[] = "Failed to open %s for loading\n";
-const char msgZmagic[] = "a.out ZMAGIC is not supported\n";
-const char msgNmagic[] = "a.out NMAGIC is not supported\n";
-const char msgQmagic[] = "a.out QMAGIC is not supported\n";
-const char msgNoArea[] = "Insufficient memory to load A.OUT program\n";
-const char msgText[] = "Error occured while reading A.OUT text\n";
-const char msgData[] = "Error occured while reading A.OUT data\n";
-const char msgNoTable[] = "insufficient memory %lu\n";
-const char msgTextRelocs[] = "Error occured while reading A.OUT text relocations\n";
-const char msgDataRelocs[] = "Error occured while reading A.OUT data relocations\n";
-const char msgTooLarge[] = "A.OUT program too large for its load area\n";
-const char msgPartialRecord[] = "A.OUT relocation table has a partial record\n";
-const char msgTextRelocOutside[] = "A.OUT text relocation outside the program image\n";
-const char msgDataRelocOutside[] = "A.OUT data relocation outside the program image\n";
-const char msgEntryOutside[] = "A.OUT entry point outside the program image\n";
+using exeload::Failure;
 
 constexpr uint32_t headerSize = sizeof(aout::Header);
 constexpr uint32_t recordSize = sizeof(aout::Reloc);
 
-enum Reader { loaded = 0, notAout = 1, failed = 2 };
-
 // Reads one relocation table of `size` bytes and adds the load address to
 // every word it names, `base` bytes into the image of `imageSize` bytes.
-Reader relocate(FILE *f, unsigned char *area, uint32_t base, uint32_t size, uint64_t imageSize,
-                const char *msgRead, const char *msgOutside)
+exeload::Outcome relocate(FILE *f, unsigned char *area, uint32_t base, uint32_t size, uint64_t imageSize,
+                          Failure readFailure, Failure outside)
 {
     if (size == 0)
-        return loaded;
+        return {};
     unsigned char *table = static_cast<unsigned char *>(malloc(size));
-    if (!table) {
-        printf(msgNoTable, static_cast<unsigned long>(size));
-        return failed;
-    }
+    if (!table)
+        return {Failure::noTable, size};
     if (fread(table, size, 1, f) != 1) {
-        printf(msgRead);
         free(table);
-        return failed;
+        return {readFailure};
     }
     uint32_t loadAddress = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(area));
     // Bytes from the segment's start to the image's end: 32 bits suffice, as
@@ -61,45 +43,43 @@ Reader relocate(FILE *f, unsigned char *area, uint32_t base, uint32_t size, uint
             continue;
         uint32_t at = word::loadUnaligned(record);
         if (room < 4 || at > room - 4) {
-            printf(msgOutside);
             free(table);
-            return failed;
+            return {outside};
         }
         // Patched words need not be aligned.
         word::storeUnaligned(segment + at, word::loadUnaligned(segment + at) + loadAddress);
     }
     free(table);
-    return loaded;
+    return {};
 }
 
-Reader load(GuestEntry *entry, FILE *f, unsigned char *area, const aout::Header &h)
+// Places text, data and zeroed bss in the area and relocates them.
+exeload::Outcome place(GuestEntry *entry, FILE *f, unsigned char *area, const aout::Header &h)
 {
-    if (h.text != 0 && fread(area, h.text, 1, f) != 1) {
-        printf(msgText);
-        return failed;
-    }
-    if (h.data != 0 && fread(area + h.text, h.data, 1, f) != 1) {
-        printf(msgData);
-        return failed;
-    }
+    if (h.text != 0 && fread(area, h.text, 1, f) != 1)
+        return {Failure::readText};
+    if (h.data != 0 && fread(area + h.text, h.data, 1, f) != 1)
+        return {Failure::readData};
     memset(area + h.text + h.data, 0, h.bss);
 
     uint64_t imageSize = uint64_t(h.text) + h.data + h.bss;
-    if (relocate(f, area, 0, h.trsize, imageSize, msgTextRelocs, msgTextRelocOutside) != loaded ||
-        relocate(f, area, h.text, h.drsize, imageSize, msgDataRelocs, msgDataRelocOutside) != loaded)
-        return failed;
+    exeload::Outcome r = relocate(f, area, 0, h.trsize, imageSize, Failure::readTextRelocs, Failure::textRelocOutside);
+    if (r.failure == Failure::none)
+        r = relocate(f, area, h.text, h.drsize, imageSize, Failure::readDataRelocs, Failure::dataRelocOutside);
+    if (r.failure != Failure::none)
+        return r;
 
     // The area's memory may have held another program's code a moment ago.
     __flush_icache(area, static_cast<unsigned long>(imageSize));
-    // An address sum, not pointer arithmetic: the entry field is the guest's
-    // to choose and may lie outside the image.
+    // An address sum, not pointer arithmetic: the entry was checked to lie
+    // inside the image, but the area is the caller's.
     *entry = reinterpret_cast<GuestEntry>(reinterpret_cast<uintptr_t>(area) + h.entry);
-    return loaded;
+    return {};
 }
 
 // fopen of a FIFO would wait until some writer opens it. Opened here without
 // waiting, a file that cannot seek to its start (a FIFO, a terminal) is
-// refused as the reader refuses such a stream: result 1, nothing printed.
+// refused as the reader refuses such a stream.
 bool unseekable(const char *name)
 {
     int fd = __open(name, O_RDONLY | O_NONBLOCK, 0);
@@ -110,66 +90,109 @@ bool unseekable(const char *name)
     return r < 0;
 }
 
+// The host's messages for each failure, in the order of the reader's steps;
+// null where the host prints nothing of the loader's.
+struct Said {
+    Failure failure;
+    const char *text;
+};
+constexpr Said messages[] = {
+    {Failure::notOpened, "Failed to open %s for loading\n"},
+    {Failure::zmagic, "a.out ZMAGIC is not supported\n"},
+    {Failure::nmagic, "a.out NMAGIC is not supported\n"},
+    {Failure::qmagic, "a.out QMAGIC is not supported\n"},
+    {Failure::tooLarge, "A.OUT program too large for its load area\n"},
+    {Failure::partialRecord, "A.OUT relocation table has a partial record\n"},
+    {Failure::entryOutside, "A.OUT entry point outside the program image\n"},
+    {Failure::noArea, "Insufficient memory to load A.OUT program\n"},
+    {Failure::readText, "Error occured while reading A.OUT text\n"},
+    {Failure::readData, "Error occured while reading A.OUT data\n"},
+    {Failure::noTable, "insufficient memory %lu\n"},
+    {Failure::readTextRelocs, "Error occured while reading A.OUT text relocations\n"},
+    {Failure::readDataRelocs, "Error occured while reading A.OUT data relocations\n"},
+    {Failure::textRelocOutside, "A.OUT text relocation outside the program image\n"},
+    {Failure::dataRelocOutside, "A.OUT data relocation outside the program image\n"},
+};
+
+// Prints the host's message for a failure; returns the reader's result.
+int report(const exeload::Outcome &r, const char *name)
+{
+    if (r.failure == Failure::none)
+        return 0;
+    for (const Said &m : messages)
+        if (m.failure == r.failure) {
+            if (r.failure == Failure::notOpened)
+                printf(m.text, name);
+            else if (r.failure == Failure::noTable)
+                printf(m.text, static_cast<unsigned long>(r.size));
+            else
+                printf(m.text);
+            return 2;
+        }
+    return 1;  // not an OMAGIC image, or no file to seek in: nothing printed
+}
+
 }  // namespace
 
-int exeloadLoadAout(GuestEntry *entry, FILE *f, void **areaVar, aout::Header *header)
+exeload::Outcome exeload::read(GuestEntry *entry, FILE *f, void **areaVar, aout::Header *header)
 {
     // Both targets are little-endian, as the file is.
     aout::Header h;
     if (fseek(f, 0, SEEK_SET) != 0 || fread(&h, headerSize, 1, f) != 1)
-        return notAout;
+        return {Failure::notAout};
     switch (static_cast<uint16_t>(h.info)) {
-    case aout::zmagic: printf(msgZmagic); return failed;
-    case aout::nmagic: printf(msgNmagic); return failed;
-    case aout::qmagic: printf(msgQmagic); return failed;
+    case aout::zmagic: return {Failure::zmagic};
+    case aout::nmagic: return {Failure::nmagic};
+    case aout::qmagic: return {Failure::qmagic};
     case aout::omagic: break;
-    default: return notAout;
+    default: return {Failure::notAout};
     }
 
     uint64_t imageSize = uint64_t(h.text) + h.data + h.bss;
     uint64_t capacity = *areaVar ? programAreaSize : UINT32_MAX;
-    if (imageSize > capacity) {
-        printf(msgTooLarge);
-        return failed;
-    }
-    if (h.trsize % recordSize != 0 || h.drsize % recordSize != 0) {
-        printf(msgPartialRecord);
-        return failed;
-    }
+    if (imageSize > capacity)
+        return {Failure::tooLarge};
+    if (h.trsize % recordSize != 0 || h.drsize % recordSize != 0)
+        return {Failure::partialRecord};
     // The guest would start in memory that is not its own.
-    if (h.entry >= imageSize) {
-        printf(msgEntryOutside);
-        return failed;
-    }
+    if (h.entry >= imageSize)
+        return {Failure::entryOutside};
 
     unsigned char *area = static_cast<unsigned char *>(*areaVar);
     bool ours = !area;
-    if (ours && !(area = static_cast<unsigned char *>(malloc(static_cast<size_t>(imageSize))))) {
-        printf(msgNoArea);
-        return failed;
-    }
-    if (load(entry, f, area, h) != loaded) {
+    if (ours && !(area = static_cast<unsigned char *>(malloc(static_cast<size_t>(imageSize)))))
+        return {Failure::noArea};
+    Outcome r = place(entry, f, area, h);
+    if (r.failure != Failure::none) {
         if (ours)
             free(area);
-        return failed;
+        return r;
     }
     if (ours)
         *areaVar = area;
     if (header)
         *header = h;
-    return loaded;
+    return {};
+}
+
+exeload::Outcome exeload::load(GuestEntry *entry, const char *name, void **area, aout::Header *header)
+{
+    if (unseekable(name))
+        return {Failure::unseekable};
+    FILE *f = fopen(name, "rb");
+    if (!f)
+        return {Failure::notOpened};
+    Outcome r = read(entry, f, area, header);
+    fclose(f);
+    return r;
+}
+
+int exeloadLoadAout(GuestEntry *entry, FILE *f, void **area, aout::Header *header)
+{
+    return report(exeload::read(entry, f, area, header), nullptr);
 }
 
 int exeloadDoload(GuestEntry *entry, const char *name, void **area, aout::Header *header)
 {
-    if (unseekable(name))
-        return 1;
-    FILE *f = fopen(name, "rb");
-    if (!f) {
-        printf(msgOpen, name);
-        return 1;
-    }
-    int r = exeloadLoadAout(entry, f, area, header);
-    fclose(f);
-    return r == loaded ? 0 : 1;
+    return report(exeload::load(entry, name, area, header), name) == 0 ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #ifndef TOSK_LOADER_EXELOAD_H
 #define TOSK_LOADER_EXELOAD_H
 
+#include <stdint.h>
 #include <stdio.h>
 #include "aout.h"
 #include "fault.h"
@@ -10,10 +11,43 @@
 // A guest's entry point: called with the services table's address.
 typedef int (*GuestEntry)(void *services);
 
+namespace exeload {
+
+// Why a load failed, for each front end to say in its own words.
+enum class Failure {
+    none,
+    notOpened,         // fopen failed: errno holds the kernel's result
+    unseekable,        // a FIFO or a terminal, which cannot seek to its start
+    notAout,           // no whole header, or not an a.out magic number
+    zmagic, nmagic, qmagic,
+    tooLarge,          // text + data + bss beyond the area
+    partialRecord,     // a relocation table size that is no multiple of 8
+    entryOutside,      // the entry offset beyond the image
+    noArea,            // no memory for an area the loader allocates
+    readText, readData,
+    noTable,           // no memory for a relocation table of `size` bytes
+    readTextRelocs, readDataRelocs,
+    textRelocOutside, dataRelocOutside,
+};
+
+struct Outcome {
+    Failure failure = Failure::none;
+    uint32_t size = 0;
+};
+
 // Loads the file `name` into *area (the caller's program area), or, when
 // *area is null, into an area the loader allocates and stores there on
-// success. Returns 0 with *entry set, and the image's header in *header
-// when that is given, or 1 on any failure.
+// success. On success *entry is set, and *header when it is given; on a
+// failure neither they nor *area change, and everything taken is released.
+Outcome load(GuestEntry *entry, const char *name, void **area, aout::Header *header);
+
+// The same on an open stream, read from its start.
+Outcome read(GuestEntry *entry, FILE *stream, void **area, aout::Header *header);
+
+}  // namespace exeload
+
+// tosk's loader: exeload::load, printing the host's message for a failure.
+// Returns 0 loaded, or 1.
 int exeloadDoload(GuestEntry *entry, const char *name, void **area, aout::Header *header = nullptr);
 
 // The a.out reader on an open stream: 0 loaded; 1 not an OMAGIC image or no
