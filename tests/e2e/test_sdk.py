@@ -2,6 +2,7 @@
 target under test. The images it writes are checked from the outside: the
 a.out header, and every relocation against the linked program's symbols."""
 import os
+import platform
 import shutil
 import struct
 import subprocess
@@ -9,12 +10,17 @@ import tempfile
 import unittest
 
 from target import ARCH, BUILD, ROOT
+from target import command as target_command
 
 TOSKCC = os.path.join(ROOT, "sdk", "tosk-cc")
 DUMP = os.path.join(ROOT, "build", "native", "tosk-aoutdump")
 GUEST = os.path.join(ROOT, "tests", "guests", "relocs.c")
 MACHINE = {"arm": 103, "i386": 100}
 NM = {"arm": "arm-linux-gnueabihf-nm", "i386": "i686-linux-gnu-nm"}
+AR = {"arm": "arm-linux-gnueabihf-ar", "i386": "i686-linux-gnu-ar"}
+NATIVE = "arm" if platform.machine().startswith(("arm", "aarch64")) else "i386"
+with open(os.path.join(ROOT, "VERSION")) as f:
+    VERSION = f.read().strip()
 SEGMENTS = {"text": 4, "data": 6, "bss": 8}
 # A code address of the compiler's default instruction set: Thumb on ARM, with bit 0 set.
 CODE = 1 if ARCH == "arm" else 0
@@ -42,13 +48,18 @@ class ToskCC(unittest.TestCase):
         self.dir = tempfile.mkdtemp(prefix="tosk-sdk-")
         self.addCleanup(shutil.rmtree, self.dir)
 
-    def toskcc(self, *args, arch=ARCH):
+    def toskcc(self, *args, arch=ARCH, env_arch=None):
+        """tosk-cc with --arch `arch` (none when None), and TOSK_ARCH set to
+        `env_arch` or unset (the test runner sets it for itself)."""
+        env = {k: v for k, v in os.environ.items() if k != "TOSK_ARCH"}
+        if env_arch:
+            env["TOSK_ARCH"] = env_arch
         cmd = [TOSKCC] + (["--arch", arch] if arch else []) + list(args)
-        return subprocess.run(cmd, cwd=self.dir, stdin=subprocess.DEVNULL,
+        return subprocess.run(cmd, cwd=self.dir, stdin=subprocess.DEVNULL, env=env,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
-    def build(self, *args, arch=ARCH):
-        p = self.toskcc(*args, arch=arch)
+    def build(self, *args, arch=ARCH, env_arch=None):
+        p = self.toskcc(*args, arch=arch, env_arch=env_arch)
         self.assertEqual(p.returncode, 0, p.stderr)
         return p
 
@@ -148,15 +159,59 @@ class ToskCC(unittest.TestCase):
         self.assertEqual(parse_aout(image)["entry"], syms["_start"] | CODE)
         for bad in (["--elf"], ["-c"], ["-o", "x.elf"]):
             p = self.toskcc("--keep-elf", *bad, "relocs.c")
-            self.assertEqual(p.returncode, 1, bad)
+            self.assertEqual(p.returncode, 2, bad)
             self.assertIn("--keep-elf goes with an a.out output", p.stderr)
 
-    def test_default_target_is_arm(self):
-        if ARCH != "arm":
-            self.skipTest("checked once, in the arm run")
+    def test_the_target_is_this_machines_unless_chosen(self):
+        # Without --arch the image is for the host that runs natively here;
+        # TOSK_ARCH chooses another, and --arch overrides TOSK_ARCH.
+        other = {"arm": "i386", "i386": "arm"}[NATIVE]
         self.write("x.c", "int main(void) { return 0; }\n")
-        self.build("-o", "x.exe", "x.c", arch=None)
-        self.assertEqual(self.read("x.exe")[2], MACHINE["arm"])
+        for arch, env_arch, built in ((None, None, NATIVE), (None, other, other), (NATIVE, other, NATIVE)):
+            with self.subTest(arch=arch, env_arch=env_arch):
+                p = self.build("-v", "-o", "x.exe", "x.c", arch=arch, env_arch=env_arch)
+                self.assertEqual(self.read("x.exe")[2], MACHINE[built])
+                self.assertTrue(p.stderr.startswith(f"tosk-cc: building for {built}\n"), p.stderr)
+        p = self.toskcc("x.c", env_arch="sparc", arch=None)
+        self.assertEqual(p.returncode, 2)
+        self.assertIn("unknown architecture 'sparc'", p.stderr)
+
+    def test_the_driver_options_people_type(self):
+        self.write("src/m.c", "#include <stdio.h>\n#define GREETING \"from a macro\"\n"
+                              "int twice(int);\nint main(void) { printf(\"%s\\n\", GREETING); return twice(21); }\n")
+        self.write("lib/twice.c", "int twice(int x) { return 2 * x; }\n")
+        # -E to standard output and to a file; -S; -x c on a source of any name.
+        p = self.build("-E", "src/m.c")
+        self.assertIn("\"from a macro\")", p.stdout)
+        self.build("-E", "-o", "m.i", "src/m.c")
+        self.assertIn(b"\"from a macro\")", self.read("m.i"))
+        self.build("-S", "-O2", "src/m.c")
+        self.assertIn(b"main", self.read("m.s"))
+        self.write("twice.txt", "int twice(int x) { return 2 * x; }\n")
+        self.build("-x", "c", "-c", "-o", "t.o", "twice.txt", "-x", "none")
+        self.assertEqual(self.read("t.o")[:4], b"\x7fELF")
+        # A guest library of the user's own through -L and -l; -lc, -lm and
+        # -static accepted; -MD -MF write the dependencies; -std and -W pass.
+        self.build("-c", "-o", "lib/twice.o", "lib/twice.c")
+        subprocess.run([AR[ARCH], "rcs", "lib/libtwice.a", "lib/twice.o"], cwd=self.dir, check=True)
+        self.build("-std=c11", "-Wall", "-Wextra", "-Werror", "-static", "-MD", "-MF", "m.d", "-o", "m.exe",
+                   "src/m.c", "-Llib", "-ltwice", "-lm", "-lc", "-Wl,--no-undefined")
+        self.assertIn(b"m.o:", self.read("m.d"))
+        run = subprocess.run(target_command(os.path.join(BUILD, "tosk-run"), "m.exe"), cwd=self.dir,
+                             stdout=subprocess.PIPE, timeout=60)
+        self.assertEqual((run.returncode, run.stdout), (42, b"from a macro\n"))
+        p = self.toskcc("-o", "n.exe", "src/m.c", "-lnosuch")
+        self.assertEqual(p.returncode, 1)
+        self.assertIn("-lNAME links a guest library of your own", p.stderr)
+
+        p = self.build("--version", arch=None)
+        self.assertEqual(p.stdout, f"tosk-cc {VERSION}\n")
+        self.assertIn("-x LANG", self.build("--help", arch=None).stdout)
+        for option in ("-shared", "-pie", "-pthread", "-m64", "-nostdlib"):
+            with self.subTest(option=option):
+                p = self.toskcc(option, "-o", "r.exe", "src/m.c")
+                self.assertEqual(p.returncode, 2)
+                self.assertIn(f"tosk-cc: {option} cannot be honoured: ", p.stderr)
 
     def test_failures_say_what_to_do(self):
         self.write("missing.c", "#include <stdio.h>\n"
@@ -168,7 +223,7 @@ class ToskCC(unittest.TestCase):
         self.assertFalse(os.path.exists(os.path.join(self.dir, "m.exe")))
 
         p = self.toskcc("--bogus", "missing.c")
-        self.assertEqual(p.returncode, 1)
+        self.assertEqual(p.returncode, 2)
         self.assertIn("unknown option --bogus", p.stderr)
 
         if ARCH == "arm":
