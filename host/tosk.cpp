@@ -2,17 +2,14 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include "host/guest.h"
 #include "loader/area.h"
-#include "loader/exeload.h"
 #include "services/host.h"
-#include "startup.h"
-#include "stream.h"
 
 namespace {
 
 constexpr int lineSize = 600;
 char lineBuffer[lineSize];
-static_assert(services::commandBufferSize <= RunningProgram::nameSize, "a fault report names the whole program");
 
 const char autoCommands[] = "toskauto.cmd";
 const char autoShell[] = "toskauto.shl";
@@ -68,13 +65,7 @@ bool setCommand(const char *program, const char *parameter)
 
 int main(int argc, char **argv)
 {
-    HostServices &table = services::table;
-    table.number = 24000000;
-    table.stdin_ptr = stdin;
-    table.stdout_ptr = stdout;
-    table.stderr_ptr = stderr;
-    __genstart = 1;
-    table.genmain = &__genmain;
+    services::completeTable();
 
     bool quiet = false, shell = false, usage = false, commandSet = false;
     const char *program = nullptr;
@@ -138,14 +129,8 @@ int main(int argc, char **argv)
             printf(msgLoadFailed);
             return 1;
         }
-        RunningProgram running;
-        exeloadDescribe(running, program, area, header);
-        const RunningProgram *outer = __runningProgram;
-        __runningProgram = &running;
         printf(msgAbout);
-        int result = entry(&table);
-        __runningProgram = outer;
-        stream::leaveArea(area, programAreaSize);
+        int result = runGuest(entry, program, area, header);
         if (!quiet)
             printf(msgReturned, result);
         free(area);

@@ -36,6 +36,13 @@ constexpr const char *machineName(uint8_t machine)
 
 constexpr uint8_t machineOf(uint32_t info) { return static_cast<uint8_t>(info >> 16); }
 
+// The machine type of the target this code is built for.
+#if defined(__arm__)
+constexpr uint8_t machineHere = machineArm;
+#elif defined(__i386__)
+constexpr uint8_t machineHere = machineI386;
+#endif
+
 // A relocation record: the offset of the word to patch within its segment,
 // then an information word whose low 24 bits name the segment the word
 // points into and whose top byte holds the kind.

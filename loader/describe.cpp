@@ -2,12 +2,6 @@
 #include <string.h>
 #include "exeload.h"
 
-#if defined(__arm__)
-constexpr uint8_t machineHere = aout::machineArm;
-#elif defined(__i386__)
-constexpr uint8_t machineHere = aout::machineI386;
-#endif
-
 void exeloadDescribe(RunningProgram &program, const char *name, const void *image, const aout::Header &h)
 {
     strncpy(program.name, name, sizeof program.name - 1);
@@ -17,5 +11,5 @@ void exeloadDescribe(RunningProgram &program, const char *name, const void *imag
     program.data = h.data;
     program.bss = h.bss;
     uint8_t machine = aout::machineOf(h.info);
-    program.builtFor = machine == machineHere ? nullptr : aout::machineName(machine);
+    program.builtFor = machine == aout::machineHere ? nullptr : aout::machineName(machine);
 }

@@ -7,11 +7,13 @@
 #   bin/tosk-arm, bin/tosk-i386  the host for each target: a link to the real
 #                                executable where this machine runs the target,
 #                                else a wrapper that runs it through qemu
-#   bin/tosk                     the target native to this machine
+#   bin/tosk-run-arm, bin/tosk-run-i386   the same for tosk-run
+#   bin/tosk, bin/tosk-run       the target native to this machine
 #   bin/tosk-cc, tosk-elf2aout, tosk-aoutdump
-#   lib/tosk/<arch>/             the real tosk, crt0.o, libguest.a
+#   lib/tosk/<arch>/             the real tosk and tosk-run, crt0.o, libguest.a
+#   lib/tosk/VERSION             the version that tosk-cc reports
 #   lib/tosk/include/, guest.ld  the guest headers and linker script
-#   share/man/man1/tosk.1, share/doc/tosk/  the manual page, guide and samples
+#   share/man/man1/tosk.1, tosk-run.1, share/doc/tosk/  the manual pages, guide and samples
 set -eu
 
 mode=$1
@@ -23,11 +25,14 @@ case "$(uname -m)" in
     *) native=i386 ;;
 esac
 arches="arm i386"
+front_ends="tosk tosk-run"
 
 # Every installed file: source, path under DIR, permissions.
 manifest() {
     for a in $arches; do
-        echo "build/$a/tosk lib/tosk/$a/tosk 755"
+        for f in $front_ends; do
+            echo "build/$a/$f lib/tosk/$a/$f 755"
+        done
         echo "build/$a/sdk/crt0.o lib/tosk/$a/crt0.o 644"
         echo "build/$a/sdk/libguest.a lib/tosk/$a/libguest.a 644"
     done
@@ -35,10 +40,12 @@ manifest() {
         echo "$h lib/tosk/include/${h##*/} 644"
     done
     echo "sdk/guest.ld lib/tosk/guest.ld 644"
+    echo "VERSION lib/tosk/VERSION 644"
     echo "sdk/tosk-cc bin/tosk-cc 755"
     echo "build/native/tosk-elf2aout bin/tosk-elf2aout 755"
     echo "build/native/tosk-aoutdump bin/tosk-aoutdump 755"
     echo "tosk.1 share/man/man1/tosk.1 644"
+    echo "tosk-run.1 share/man/man1/tosk-run.1 644"
     echo "docs/guests.md share/doc/tosk/guests.md 644"
     for s in samples/*.c; do
         echo "$s share/doc/tosk/samples/${s##*/} 644"
@@ -47,17 +54,20 @@ manifest() {
 
 # The commands: links, or wrappers for a target this machine cannot run.
 commands() {
-    for a in $arches; do
-        echo "bin/tosk-$a"
+    for f in $front_ends; do
+        for a in $arches; do
+            echo "bin/$f-$a"
+        done
+        echo "bin/$f"
     done
-    echo "bin/tosk"
 }
 
+# wrapper ARCH PROGRAM
 wrapper() {
     cat <<EOF
 #!/bin/sh
-# tosk for $1, run through qemu user emulation on this machine.
-exec qemu-$1 "\$(dirname "\$(readlink -f "\$0")")/../lib/tosk/$1/tosk" "\$@"
+# $2 for $1, run through qemu user emulation on this machine.
+exec qemu-$1 "\$(dirname "\$(readlink -f "\$0")")/../lib/tosk/$1/$2" "\$@"
 EOF
 }
 
@@ -69,17 +79,19 @@ install_all() {
         chmod "$perm" "$dir/$dest.new"
         mv -f "$dir/$dest.new" "$dir/$dest"
     done
-    for a in $arches; do
-        rm -f "$dir/bin/tosk-$a"
-        if [ "$a" = "$native" ]; then
-            ln -s "../lib/tosk/$a/tosk" "$dir/bin/tosk-$a"
-        else
-            wrapper "$a" >"$dir/bin/tosk-$a"
-            chmod 755 "$dir/bin/tosk-$a"
-        fi
+    for f in $front_ends; do
+        for a in $arches; do
+            rm -f "$dir/bin/$f-$a"
+            if [ "$a" = "$native" ]; then
+                ln -s "../lib/tosk/$a/$f" "$dir/bin/$f-$a"
+            else
+                wrapper "$a" "$f" >"$dir/bin/$f-$a"
+                chmod 755 "$dir/bin/$f-$a"
+            fi
+        done
+        ln -sf "$f-$native" "$dir/bin/$f"
     done
-    ln -sf "tosk-$native" "$dir/bin/tosk"
-    echo "installed tosk in $dir (tosk runs the $native target)"
+    echo "installed tosk in $dir (tosk and tosk-run run the $native target)"
 }
 
 uninstall_all() {

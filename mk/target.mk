@@ -31,8 +31,10 @@ LDLIBS := -Wl,--start-group $(B)/libhost.a $(B)/libtosk.a -lgcc -Wl,--end-group
 
 RUNTIME_SRC := $(wildcard runtime/*/*.cpp) \
                $(wildcard runtime/arch/$(ARCH)/*.cpp runtime/arch/$(ARCH)/*.S)
-MAIN_SRC := $(wildcard host/*.cpp)
-HOST_SRC := $(wildcard loader/*.cpp services/*.cpp)
+# The front ends, each a main of its own in host/, on what they share.
+FRONT_ENDS := tosk tosk-run
+HOST_SRC := $(wildcard loader/*.cpp services/*.cpp) host/guest.cpp
+VERSION := $(shell cat VERSION)
 # tests/runtime/test_*.cpp are self-checking; the other programs there are
 # drivers that the end-to-end tests feed with cases.
 TEST_SRC := $(wildcard tests/runtime/*.cpp)
@@ -41,11 +43,10 @@ obj = $(patsubst %,$(B)/obj/%.o,$(basename $(1)))
 
 RUNTIME_OBJ := $(call obj,$(RUNTIME_SRC))
 HOST_OBJ := $(call obj,$(HOST_SRC))
-MAIN_OBJ := $(call obj,$(MAIN_SRC))
 LIBS := $(B)/libhost.a $(B)/libtosk.a
 TESTS := $(patsubst tests/runtime/%.cpp,$(B)/tests/%,$(TEST_SRC))
 
-all: $(LIBS) $(if $(MAIN_SRC),$(B)/tosk) $(TESTS) sdk samples
+all: $(LIBS) $(addprefix $(B)/,$(FRONT_ENDS)) $(TESTS) sdk samples
 
 $(B)/obj/%.o: %.cpp
 	@mkdir -p $(@D)
@@ -66,9 +67,13 @@ $(LIBS):
 	@echo "  AR    $@"
 	@$(CXX:g++=ar) rcs $@ $^
 
-$(B)/tosk: $(MAIN_OBJ) $(LIBS)
+$(addprefix $(B)/,$(FRONT_ENDS)): $(B)/%: $(B)/obj/host/%.o $(LIBS)
 	@echo "  LINK  $@"
-	@$(CXX) $(CXXFLAGS) $(LDFLAGS) $(MAIN_OBJ) $(LDLIBS) -o $@
+	@$(CXX) $(CXXFLAGS) $(LDFLAGS) $< $(LDLIBS) -o $@
+
+# The one version of the project, from VERSION.
+$(B)/obj/host/tosk-run.o: VERSION
+$(B)/obj/host/tosk-run.o: CPPFLAGS += -DTOSK_VERSION='"$(VERSION)"'
 
 $(B)/tests/%: $(B)/obj/tests/runtime/%.o $(LIBS)
 	@mkdir -p $(@D)

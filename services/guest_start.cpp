@@ -4,9 +4,10 @@
 #include "services/host.h"
 #include "startup.h"
 
+using services::maxArguments;
+
 namespace {
 
-constexpr int maxArguments = 50;  // the program name and 49 parameters
 char *argumentVector[maxArguments + 1];
 
 char *skipBlanks(char *p)
@@ -60,4 +61,50 @@ int their_start(void *)
     char **argv;
     getmainargs(&argc, &argv);
     return __start(argc, argv);
+}
+
+namespace {
+
+bool needsQuotes(const char *a) { return !*a || *a == '"' || strchr(a, ' '); }
+
+char *append(char *p, const char *s)
+{
+    size_t n = strlen(s);
+    memcpy(p, s, n + 1);
+    return p + n;
+}
+
+}  // namespace
+
+services::Join services::joinCommand(const char *program, int argc, char *const *argv, int *bad)
+{
+    if (strchr(program, ' '))
+        return Join::blankInName;
+    if (argc > maxArguments - 1)
+        return Join::tooMany;
+    size_t length = strlen(program);
+    for (int i = 0; i < argc; i++) {
+        bool quoted = needsQuotes(argv[i]);
+        if (quoted && strchr(argv[i], '"')) {
+            *bad = i;
+            return Join::unquotable;
+        }
+        length += 1 + strlen(argv[i]) + 2 * quoted;
+    }
+    if (length >= commandBufferSize)
+        return Join::tooLong;
+
+    char *p = commandBuffer;
+    p = append(p, program);
+    for (int i = 0; i < argc; i++) {
+        bool quoted = needsQuotes(argv[i]);
+        *p++ = ' ';
+        if (quoted)
+            *p++ = '"';
+        p = append(p, argv[i]);
+        if (quoted)
+            *p++ = '"';
+    }
+    *p = 0;
+    return Join::done;
 }

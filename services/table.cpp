@@ -1,5 +1,5 @@
 // HostServices, built before the process runs from the one slot list. Every
-// function slot holds the run-time library's function; main fills the
+// function slot holds the run-time library's function; a front end fills the
 // number, the __genmain address and the three streams at start.
 #include <assert.h>
 #include <ctype.h>
@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include "services/host.h"
+#include "startup.h"
 
 namespace services {
 
@@ -27,5 +28,15 @@ constexpr decltype(HostServices::genmain) initial_genmain = nullptr;
 #define TOSK_INITIAL_NONE(name) nullptr
 constinit HostServices table = {TOSK_SLOTS};
 #undef TOSK_SLOT
+
+void completeTable()
+{
+    table.number = 24000000;
+    table.stdin_ptr = stdin;
+    table.stdout_ptr = stdout;
+    table.stderr_ptr = stderr;
+    table.genmain = &__genmain;
+    __genstart = 1;
+}
 
 }  // namespace services

@@ -12,6 +12,8 @@
 #include "stream.h"
 #include "syscall.h"
 
+const char *fault::reporter = "tosk";
+
 extern "C" {
 const RunningProgram *__runningProgram;
 // The host's own code, as the linker lays it out.
@@ -126,7 +128,7 @@ void locate(Line &l, uintptr_t pc, const RunningProgram *p)
 void report(const Handled &s, const SignalInfo *info, const void *context, int fd)
 {
     const RunningProgram *p = __runningProgram;
-    line << "tosk: ";
+    line << fault::reporter << ": ";
     if (p)
         line << p->name << ": ";
     if (!s.fault) {
@@ -148,7 +150,7 @@ void report(const Handled &s, const SignalInfo *info, const void *context, int f
     }
     line.send(fd);
     if (p && p->builtFor) {
-        line << "tosk: " << p->name << " is built for " << p->builtFor << ", and this tosk runs "
+        line << fault::reporter << ": " << p->name << " is built for " << p->builtFor << ", and this tosk runs "
              << TOSK_ARCH_NAME " programs: build it with tosk-cc --arch " TOSK_ARCH_NAME;
         line.send(fd);
     }

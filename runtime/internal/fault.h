@@ -22,6 +22,10 @@ extern "C" const RunningProgram *__runningProgram;
 namespace fault {
 // Installs the handlers, on a stack of their own; depth-1 start-up calls it.
 void install();
+
+// The command that each line of a report begins with: "tosk" unless the
+// front end says otherwise.
+extern const char *reporter;
 }
 
 #endif

@@ -22,11 +22,13 @@
 #define SYS_rmdir 40
 #define SYS_dup 41
 #define SYS_ioctl 54
+#define SYS_readlink 85
 #define SYS_mprotect 125
 #define SYS_getdents 141
 #define SYS_rt_sigaction 174
 #define SYS_rt_sigprocmask 175
 #define SYS_sigaltstack 186
+#define SYS_stat64 195
 
 // open flags and the realtime clock, the same on both targets.
 #define O_RDONLY 0
@@ -85,6 +87,16 @@ struct AltStack {
 };
 }  // namespace linuxsig
 
+// The kernel's stat64 record as far as st_mode, which lies at the same place
+// on both targets; what follows differs and is not read.
+struct KernelStat {
+    unsigned long long dev;
+    unsigned pad, ino, mode;
+    unsigned char rest[108];
+};
+static_assert(__builtin_offsetof(KernelStat, mode) == 16);
+constexpr unsigned S_IFMT = 0170000, S_IFREG = 0100000, S_IFDIR = 0040000;
+
 // A directory record as getdents lays them out back to back: the kernel's
 // own layout, the same on both targets (its longs are 32 bits wide). The
 // name is terminated by a zero byte; the record's last byte is the type.
@@ -115,6 +127,8 @@ int __mprotect(void *addr, unsigned long length, int prot);
 int __getdents(int fd, void *buf, unsigned count);
 long __time(void);
 int __dup(int fd);
+int __stat(const char *name, KernelStat *st);
+int __readlink(const char *name, char *buf, unsigned size);
 int __getpid(void);
 int __kill(int pid, int signal);
 int __sigaction(int signal, const linuxsig::Action *action, linuxsig::Action *old);

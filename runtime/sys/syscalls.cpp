@@ -19,6 +19,8 @@ int __ioctl(int fd, unsigned long request, void *arg) { return __syscall(SYS_ioc
 int __mprotect(void *addr, unsigned long len, int prot) { return __syscall(SYS_mprotect, L(addr), L(len), prot); }
 int __getdents(int fd, void *buf, unsigned n) { return __syscall(SYS_getdents, fd, L(buf), n); }
 int __dup(int fd) { return __syscall(SYS_dup, fd, 0, 0); }
+int __stat(const char *name, KernelStat *st) { return __syscall(SYS_stat64, L(name), L(st), 0); }
+int __readlink(const char *name, char *buf, unsigned n) { return __syscall(SYS_readlink, L(name), L(buf), n); }
 int __getpid(void) { return __syscall(SYS_getpid, 0, 0, 0); }
 int __kill(int pid, int n) { return __syscall(SYS_kill, pid, n, 0); }
 int __sigprocmask(int how, const linuxsig::Set *set, linuxsig::Set *old)

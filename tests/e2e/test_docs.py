@@ -47,12 +47,14 @@ class Docs(unittest.TestCase):
             with open(doc) as f:
                 self.assertEqual(f.read(), text)
 
-    def test_the_manual_page_renders_without_warnings(self):
+    def test_the_manual_pages_render_without_warnings(self):
         if not shutil.which("groff"):
             self.skipTest("groff is not installed")
-        p = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-z", os.path.join(ROOT, "tosk.1")],
-                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        self.assertEqual((p.returncode, p.stderr), (0, ""))
+        for page in ("tosk.1", "tosk-run.1"):
+            with self.subTest(page=page):
+                p = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-z", os.path.join(ROOT, page)],
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                self.assertEqual((p.returncode, p.stderr), (0, ""))
 
 
 if __name__ == "__main__":

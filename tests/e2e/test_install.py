@@ -16,8 +16,10 @@ NATIVE = "arm" if platform.machine().startswith(("arm", "aarch64")) else "i386"
 
 
 def sh(*args, cwd=None):
+    """Runs a command as a user would, without the test runner's TOSK_ARCH."""
+    env = {k: v for k, v in os.environ.items() if k != "TOSK_ARCH"}
     return subprocess.run(list(args), cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                          stderr=subprocess.PIPE, text=True, timeout=120)
+                          stderr=subprocess.PIPE, text=True, timeout=120, env=env)
 
 
 class Install(unittest.TestCase):
@@ -57,6 +59,22 @@ class Install(unittest.TestCase):
                 self.assertIn("argument 1: installed\nreturn from called program is 2\n", p.stdout)
         p = self.ok(os.path.join(bin, f"tosk-{ARCH}"), "-quiet", "-shell", "dirlist.exe")
         self.assertIn("remove dirlist.tmp: done\n", p.stdout)
+
+        # tosk-run beside tosk, and its binfmt_misc line naming the installed command.
+        for command in [f"tosk-run-{ARCH}"] + (["tosk-run"] if ARCH == NATIVE else []):
+            with self.subTest(command=command):
+                p = sh(os.path.join(bin, command), "./hello.exe", "a b", cwd=self.work)
+                self.assertEqual((p.returncode, p.stderr), (2, ""))
+                self.assertIn("argument 1: a b\n", p.stdout)
+        p = self.ok(os.path.join(bin, f"tosk-run-{ARCH}"), "--binfmt")
+        self.assertTrue(p.stdout.endswith(f":{os.path.realpath(bin)}/tosk-run-{ARCH}:\n"), p.stdout)
+
+        # Built without --arch, for this machine: the installed tosk and
+        # tosk-run run it as they are.
+        self.ok(toskcc, "-o", "native.exe", "hello.c")
+        p = self.ok(os.path.join(bin, "tosk"), "-shell", "native.exe")
+        self.assertIn("Hello from a tosk guest!\n", p.stdout)
+        self.assertEqual(sh(os.path.join(bin, "tosk-run"), "native.exe", cwd=self.work).returncode, 1)
 
         self.ok("sh", INSTALL, "uninstall", prefix)
         left = [os.path.join(d, n) for d, dirs, names in os.walk(prefix) for n in names + dirs

@@ -1,0 +1,223 @@
+// tosk-run: one guest run like a program of this machine. Its arguments
+// reach the guest as its argv, nothing of the host's own is printed, errors
+// go to standard error as "tosk-run: prog.exe: cause", and the guest's
+// result, or the signal that ended it, is the process's.
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include "fault.h"
+#include "host/guest.h"
+#include "loader/area.h"
+#include "services/host.h"
+#include "syscall.h"
+
+namespace {
+
+using exeload::Failure;
+
+// Shells' conventions: a program that is not there, one that cannot run.
+constexpr int statusUsage = 2, statusCannotRun = 126, statusNotFound = 127;
+
+const char usage[] = "usage: tosk-run [--] prog.exe [arg ...]\n"
+                     "       tosk-run --binfmt | --help | --version\n";
+const char helpText[] =
+    "Runs the tosk guest prog.exe (an a.out OMAGIC image) like a program of\n"
+    "this machine: the arguments become the guest's argv, standard input,\n"
+    "output and error are its own, and its result is the exit status (by the\n"
+    "signal, when it faults). Nothing of the host's own is printed; errors go\n"
+    "to standard error.\n"
+    "\n"
+    "  --binfmt    print the line that registers this target's a.out images\n"
+    "              with Linux's binfmt_misc, so that ./prog.exe runs directly\n"
+    "  --help      print this text\n"
+    "  --version   print the version\n";
+
+const char machineName[] = TOSK_ARCH_NAME;
+
+void say(const char *program, const char *cause)
+{
+    fprintf(stderr, "tosk-run: %s: %s\n", program, cause);
+}
+
+struct Cause {
+    Failure failure;
+    const char *text;
+};
+constexpr Cause causes[] = {
+    {Failure::unseekable, "not a regular file"},
+    {Failure::notAout, "not an a.out OMAGIC program"},
+    {Failure::zmagic, "an a.out ZMAGIC program: only OMAGIC programs run"},
+    {Failure::nmagic, "an a.out NMAGIC program: only OMAGIC programs run"},
+    {Failure::qmagic, "an a.out QMAGIC program: only OMAGIC programs run"},
+    {Failure::tooLarge, "too large: its text, data and bss do not fit the 5000000-byte program area"},
+    {Failure::partialRecord, "damaged: a relocation table ends in a partial record"},
+    {Failure::entryOutside, "damaged: its entry point lies outside the program"},
+    {Failure::noArea, "not enough memory to load it"},
+    {Failure::readText, "cut short: its text cannot be read whole"},
+    {Failure::readData, "cut short: its data cannot be read whole"},
+    {Failure::noTable, "not enough memory for its relocation tables"},
+    {Failure::readTextRelocs, "cut short: its text relocations cannot be read whole"},
+    {Failure::readDataRelocs, "cut short: its data relocations cannot be read whole"},
+    {Failure::textRelocOutside, "damaged: a text relocation points outside the program"},
+    {Failure::dataRelocOutside, "damaged: a data relocation points outside the program"},
+};
+
+// Why a file could not be opened, from the kernel's negative error number.
+int refuseOpen(const char *program, int error)
+{
+    switch (-error) {
+    case ENOENT:
+    case ENOTDIR: say(program, "no such file"); return statusNotFound;
+    case EACCES: say(program, "permission denied"); return statusCannotRun;
+    case ENOMEM: say(program, "not enough memory to open it"); return statusCannotRun;
+    }
+    char cause[48];
+    sprintf(cause, "cannot be opened (error %d)", -error);
+    say(program, cause);
+    return statusCannotRun;
+}
+
+int refuseLoad(const char *program, exeload::Failure failure)
+{
+    if (failure == Failure::notOpened)
+        return refuseOpen(program, errno);
+    for (const Cause &c : causes)
+        if (c.failure == failure)
+            say(program, c.text);
+    return statusCannotRun;
+}
+
+// Only a regular file is a program, as for the kernel's exec.
+int refuseFile(const char *program)
+{
+    KernelStat st;
+    int r = __stat(program, &st);
+    if (r < 0)
+        return refuseOpen(program, r);
+    if ((st.mode & S_IFMT) == S_IFDIR) {
+        say(program, "a directory, not a program");
+        return statusCannotRun;
+    }
+    if ((st.mode & S_IFMT) != S_IFREG) {
+        say(program, "not a regular file");
+        return statusCannotRun;
+    }
+    return 0;
+}
+
+int refuseCommand(const char *program, services::Join why, int bad)
+{
+    char cause[160];
+    switch (why) {
+    case services::Join::blankInName:
+        say(program, "a program name with a blank cannot be passed: the guest's argv[0] would end at it");
+        break;
+    case services::Join::unquotable:
+        sprintf(cause, "argument %d cannot be passed: it needs quotes (it is empty, holds a blank or "
+                       "begins with a double quote) and holds a double quote",
+                bad + 1);
+        say(program, cause);
+        break;
+    case services::Join::tooMany:
+        sprintf(cause, "too many arguments: a guest takes at most %d", services::maxArguments - 1);
+        say(program, cause);
+        break;
+    default:
+        sprintf(cause, "the command line is too long: a guest's command buffer holds %u characters",
+                services::commandBufferSize - 1);
+        say(program, cause);
+    }
+    return statusUsage;
+}
+
+// The image of the other target would run as garbage: refused here.
+int refuseForeign(const char *program, const char *builtFor)
+{
+    char cause[200];
+    sprintf(cause, "built for %s, and this tosk-run runs %s programs: run it with tosk-run-%s, or build "
+                   "it with tosk-cc --arch %s",
+            builtFor, machineName, builtFor, machineName);
+    say(program, cause);
+    return statusCannotRun;
+}
+
+// binfmt_misc's line: the a.out OMAGIC magic and this target's machine type
+// in the first three bytes (the flags byte is not looked at), and as the
+// interpreter the installed tosk-run for this target: PREFIX/bin/tosk-run-ARCH
+// for a tosk-run under PREFIX/lib/tosk/ARCH, else this executable itself.
+int binfmt()
+{
+    char self[1024];
+    int n = __readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) {
+        fputs("tosk-run: cannot find its own executable in /proc/self/exe\n", stderr);
+        return 1;
+    }
+    self[n] = 0;
+    const char installed[] = "/lib/tosk/" TOSK_ARCH_NAME "/tosk-run";
+    size_t k = strlen(installed);
+    if (static_cast<size_t>(n) > k && strcmp(self + n - k, installed) == 0)
+        strcpy(self + n - k, "/bin/tosk-run-" TOSK_ARCH_NAME);
+    printf(":tosk-%s:M::\\x%02x\\x%02x\\x%02x\\x00:\\xff\\xff\\xff\\x00:%s:\n", machineName,
+           aout::omagic & 0xff, aout::omagic >> 8, aout::machineHere, self);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    fault::reporter = "tosk-run";
+    services::completeTable();
+    // Options come first and alone; -- ends them, for a program named -x.
+    int first = 1;
+    const char *option = argc > 1 && argv[1][0] == '-' ? argv[1] : nullptr;
+    if (option && !strcmp(option, "--")) {
+        first = 2;
+    } else if (option) {
+        bool help = !strcmp(option, "--help"), version = !strcmp(option, "--version");
+        bool binfmtLine = !strcmp(option, "--binfmt");
+        if (argc == 2 && help) {
+            printf("%s\n%s", usage, helpText);
+            return 0;
+        }
+        if (argc == 2 && version) {
+            printf("tosk-run %s (%s)\n", TOSK_VERSION, machineName);
+            return 0;
+        }
+        if (argc == 2 && binfmtLine)
+            return binfmt();
+        fprintf(stderr, help || version || binfmtLine ? "tosk-run: %s takes no arguments\n%s"
+                                                      : "tosk-run: unknown option %s\n%s",
+                option, usage);
+        return statusUsage;
+    }
+    if (first >= argc) {
+        fprintf(stderr, "tosk-run: no program named\n%s", usage);
+        return statusUsage;
+    }
+
+    const char *program = argv[first];
+    int bad = 0;
+    services::Join joined = services::joinCommand(program, argc - first - 1, argv + first + 1, &bad);
+    if (joined != services::Join::done)
+        return refuseCommand(program, joined, bad);
+    if (int status = refuseFile(program))
+        return status;
+
+    void *area = calloc(1, programAreaSize);
+    if (!area) {
+        say(program, "not enough memory for the program area");
+        return statusCannotRun;
+    }
+    GuestEntry entry;
+    aout::Header header;
+    exeload::Outcome loaded = exeload::load(&entry, program, &area, &header);
+    if (loaded.failure != Failure::none)
+        return refuseLoad(program, loaded.failure);
+    const char *builtFor = aout::machineName(aout::machineOf(header.info));
+    if (builtFor && aout::machineOf(header.info) != aout::machineHere)
+        return refuseForeign(program, builtFor);
+    return runGuest(entry, program, area, header);
+}
