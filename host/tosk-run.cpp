@@ -3,6 +3,7 @@
 // go to standard error as "tosk-run: prog.exe: cause", and the guest's
 // result, or the signal that ended it, is the process's.
 #include <errno.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -35,9 +36,15 @@ const char helpText[] =
 
 const char machineName[] = TOSK_ARCH_NAME;
 
-void say(const char *program, const char *cause)
+// One line on standard error: "tosk-run: prog.exe: " and the cause.
+__attribute__((format(printf, 2, 3))) void say(const char *program, const char *cause, ...)
 {
-    fprintf(stderr, "tosk-run: %s: %s\n", program, cause);
+    va_list ap;
+    va_start(ap, cause);
+    fprintf(stderr, "tosk-run: %s: ", program);
+    vfprintf(stderr, cause, ap);
+    fputc('\n', stderr);
+    va_end(ap);
 }
 
 struct Cause {
@@ -72,9 +79,7 @@ int refuseOpen(const char *program, int error)
     case EACCES: say(program, "permission denied"); return statusCannotRun;
     case ENOMEM: say(program, "not enough memory to open it"); return statusCannotRun;
     }
-    char cause[48];
-    sprintf(cause, "cannot be opened (error %d)", -error);
-    say(program, cause);
+    say(program, "cannot be opened (error %d)", -error);
     return statusCannotRun;
 }
 
@@ -84,7 +89,7 @@ int refuseLoad(const char *program, exeload::Failure failure)
         return refuseOpen(program, errno);
     for (const Cause &c : causes)
         if (c.failure == failure)
-            say(program, c.text);
+            say(program, "%s", c.text);
     return statusCannotRun;
 }
 
@@ -108,25 +113,20 @@ int refuseFile(const char *program)
 
 int refuseCommand(const char *program, services::Join why, int bad)
 {
-    char cause[160];
     switch (why) {
     case services::Join::blankInName:
         say(program, "a program name with a blank cannot be passed: the guest's argv[0] would end at it");
         break;
     case services::Join::unquotable:
-        sprintf(cause, "argument %d cannot be passed: it needs quotes (it is empty, holds a blank or "
-                       "begins with a double quote) and holds a double quote",
-                bad + 1);
-        say(program, cause);
+        say(program, "argument %d cannot be passed: it needs quotes (it is empty, holds a blank or begins "
+                     "with a double quote) and holds a double quote", bad + 1);
         break;
     case services::Join::tooMany:
-        sprintf(cause, "too many arguments: a guest takes at most %d", services::maxArguments - 1);
-        say(program, cause);
+        say(program, "too many arguments: a guest takes at most %d", services::maxArguments - 1);
         break;
     default:
-        sprintf(cause, "the command line is too long: a guest's command buffer holds %u characters",
-                services::commandBufferSize - 1);
-        say(program, cause);
+        say(program, "the command line is too long: a guest's command buffer holds %u characters",
+            services::commandBufferSize - 1);
     }
     return statusUsage;
 }
@@ -134,11 +134,8 @@ int refuseCommand(const char *program, services::Join why, int bad)
 // The image of the other target would run as garbage: refused here.
 int refuseForeign(const char *program, const char *builtFor)
 {
-    char cause[200];
-    sprintf(cause, "built for %s, and this tosk-run runs %s programs: run it with tosk-run-%s, or build "
-                   "it with tosk-cc --arch %s",
-            builtFor, machineName, builtFor, machineName);
-    say(program, cause);
+    say(program, "built for %s, and this tosk-run runs %s programs: run it with tosk-run-%s, or build it "
+                 "with tosk-cc --arch %s", builtFor, machineName, builtFor, machineName);
     return statusCannotRun;
 }
 
