@@ -22,6 +22,10 @@ CXXFLAGS := -std=c++20 -O2 -g -Wall -Wextra -ffreestanding -nostdlib \
             -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector \
             -fno-pie -fno-tree-loop-distribute-patterns
 ASFLAGS := -g
+# ARM code loads addresses as whole words (no movw/movt pairs), which the
+# a.out format can relocate: the run-time's pure functions serve guests too.
+CXXFLAGS_arm := -mword-relocations
+CXXFLAGS += $(CXXFLAGS_$(ARCH))
 LDFLAGS := -static -nostdlib -no-pie -Wl,-e,_start -Wl,--build-id=none
 # On ARM, libgcc's division routines call a zero-divisor hook that libgcc
 # also defines; naming ours up front binds the hooks to the run-time library.
@@ -80,15 +84,27 @@ $(B)/tests/%: $(B)/obj/tests/runtime/%.o $(LIBS)
 	@echo "  LINK  $@"
 	@$(CXX) $(CXXFLAGS) $(LDFLAGS) $< $(LDLIBS) -o $@
 
-# The guest SDK: crt0 and the guest library, compiled by tosk-cc itself so
-# that they get exactly the flags of guest code. The library holds the slot
-# trampolines and the two pure pieces of the run-time library that guests
-# need without a slot: setjmp/longjmp, and on ARM libgcc's division hooks.
+# The guest SDK: crt0 and the guest library. The library holds the slot
+# trampolines, what sdk/lib builds on the slots (compiled by tosk-cc itself,
+# so that it gets exactly the flags of guest code), and the run-time's own
+# objects for what the table lacks (the very objects of the host's library:
+# one source, one build): setjmp/longjmp, on ARM libgcc's division hooks,
+# and the C library functions below, each built on nothing but the others,
+# the slots and libgcc. mk/guest-library.py checks both rules on every build.
 TOSKCC := sdk/tosk-cc --arch $(ARCH)
 GUEST_CFLAGS := -O2 -g -Wall -Wextra -MMD -MP
 SDK := $(B)/sdk
-SDK_OBJ := $(SDK)/obj/attach.o $(SDK)/obj/trampolines.o \
-           $(call obj,runtime/arch/$(ARCH)/setjmp.S $(wildcard runtime/arch/$(ARCH)/idiv0.cpp))
+GUEST_RUNTIME := runtime/arch/$(ARCH)/setjmp.S $(wildcard runtime/arch/$(ARCH)/idiv0.cpp) \
+    runtime/ctype/ctype.cpp \
+    $(addprefix runtime/stdlib/,atol.cpp strtoll.cpp strtod.cpp strtoimax.cpp labs.cpp div.cpp \
+        rand.cpp system.cpp aligned_alloc.cpp decimal.cpp fpround.cpp scanfloat.cpp scanint.cpp) \
+    $(addprefix runtime/fmt/,snprintf.cpp vsnprintf.cpp vprintf.cpp vsscanf.cpp vfscanf.cpp scanf.cpp \
+        digits.cpp float.cpp decimal.cpp shortdecimal.cpp) \
+    $(addprefix runtime/stdio/,putchar.cpp puts.cpp getchar.cpp tmpfile.cpp fgetpos.cpp freopen.cpp) \
+    $(addprefix runtime/string/,strtok.cpp strdup.cpp strnlen.cpp memccpy.cpp strcoll.cpp) \
+    runtime/locale/localeconv.cpp $(addprefix runtime/time/,gmtime.cpp asctime.cpp)
+SDK_OWN := $(patsubst sdk/lib/%.c,$(SDK)/obj/%.o,$(filter-out sdk/lib/slotcheck.c,$(wildcard sdk/lib/*.c)))
+SDK_OBJ := $(SDK_OWN) $(SDK)/obj/trampolines.o $(call obj,$(GUEST_RUNTIME))
 CONVERTER := build/native/tosk-elf2aout
 SAMPLES := $(patsubst samples/%.c,$(B)/samples/%.exe,$(wildcard samples/*.c))
 GUESTS := $(patsubst tests/guests/%.c,$(B)/guests/%.exe,$(wildcard tests/guests/*.c))
@@ -112,9 +128,11 @@ $(SDK)/obj/trampolines.o: sdk/arch/$(ARCH)/trampolines.S sdk/tosk-cc
 	@$(TOSKCC) -Iservices -MMD -MP -c $< -o $@
 
 # slotcheck.o holds nothing: compiling it checks the slot types.
-$(SDK)/libguest.a: $(SDK_OBJ) $(SDK)/obj/slotcheck.o
+$(SDK)/libguest.a: $(SDK_OBJ) $(SDK)/obj/slotcheck.o mk/guest-library.py
 	@rm -f $@
 	@echo "  AR    $@"
+	@python3 mk/guest-library.py $(CXX:g++=nm) $(shell $(CXX) -print-libgcc-file-name) \
+	    $(SDK)/obj/trampolines.o $(filter-out $(SDK)/obj/trampolines.o,$(SDK_OBJ))
 	@$(CXX:g++=ar) rcs $@ $(SDK_OBJ)
 
 GUEST_DEPS := sdk/tosk-cc sdk/guest.ld $(SDK)/crt0.o $(SDK)/libguest.a $(CONVERTER)
@@ -128,17 +146,23 @@ $(B)/samples/%.exe: samples/%.c $(GUEST_DEPS)
 	@echo "  GUEST $(ARCH) $<"
 	@$(TOSKCC) $(GUEST_CFLAGS) $(SAMPLE_FLAGS_$*) --keep-elf $< -o $@
 
-# Test guests keep their ELF too: a test finds its functions there.
+# Test guests keep their ELF too: a test finds its functions there. Some
+# call every slot, or misuse the heap, as written: the compiler may not work
+# those calls out, or away, itself.
+GUEST_FLAGS_slots := -fno-builtin
+GUEST_FLAGS_faults := -fno-builtin
+GUEST_FLAGS_raw_nest := -fno-builtin
+GUEST_FLAGS_raw_endings := -fno-builtin
 $(B)/guests/%.exe: tests/guests/%.c $(GUEST_DEPS)
 	@mkdir -p $(@D)
 	@echo "  GUEST $(ARCH) $<"
-	@$(TOSKCC) $(GUEST_CFLAGS) --keep-elf $< -o $@
+	@$(TOSKCC) $(GUEST_CFLAGS) $(GUEST_FLAGS_$*) --keep-elf $< -o $@
 
 # tests/guests/raw_*.c take the table themselves: no crt0.
 $(B)/guests/raw_%.exe: tests/guests/raw_%.c $(GUEST_DEPS)
 	@mkdir -p $(@D)
 	@echo "  GUEST $(ARCH) $<"
-	@$(TOSKCC) $(GUEST_CFLAGS) -nostartfiles --keep-elf $< -o $@
+	@$(TOSKCC) $(GUEST_CFLAGS) $(GUEST_FLAGS_raw_$*) -nostartfiles --keep-elf $< -o $@
 
 .PHONY: all sdk samples
 .SECONDARY:

@@ -41,13 +41,20 @@ int fputc(int c, FILE *stream);
 char *fgets(char *s, int n, FILE *stream);
 int fputs(const char *s, FILE *stream);
 int ungetc(int c, FILE *stream);
-#define getc(f) fgetc(f)
-#define putc(c, f) fputc((c), (f))
-#define getchar() fgetc(stdin)
-#define putchar(c) fputc((c), stdout)
+int getc(FILE *stream);
+int getchar(void);
+int putc(int c, FILE *stream);
+int putchar(int c);
+int puts(const char *s);
 
+FILE *freopen(const char *name, const char *mode, FILE *stream);
+FILE *tmpfile(void);
+
+typedef long fpos_t;
 int fseek(FILE *stream, long offset, int origin);
 long ftell(FILE *stream);
+int fgetpos(FILE *stream, fpos_t *pos);
+int fsetpos(FILE *stream, const fpos_t *pos);
 void rewind(FILE *stream);
 void clearerr(FILE *stream);
 int feof(FILE *stream);
@@ -67,7 +74,11 @@ int vfprintf(FILE *stream, const char *format, va_list ap);
 int vsprintf(char *s, const char *format, va_list ap);
 int vsnprintf(char *s, size_t n, const char *format, va_list ap);
 
+int scanf(const char *format, ...) __attribute__((format(scanf, 1, 2)));
+int fscanf(FILE *stream, const char *format, ...) __attribute__((format(scanf, 2, 3)));
 int sscanf(const char *s, const char *format, ...) __attribute__((format(scanf, 2, 3)));
+int vscanf(const char *format, va_list ap);
+int vfscanf(FILE *stream, const char *format, va_list ap);
 int vsscanf(const char *s, const char *format, va_list ap);
 
 __END_DECLS

@@ -25,6 +25,13 @@ char *strstr(const char *haystack, const char *needle);
 char *strpbrk(const char *s, const char *accept);
 size_t strspn(const char *s, const char *accept);
 size_t strcspn(const char *s, const char *reject);
+char *strtok(char *s, const char *separators);
+int strcoll(const char *a, const char *b);
+size_t strxfrm(char *dst, const char *src, size_t n);
+size_t strnlen(const char *s, size_t n);
+char *strdup(const char *s);
+char *strndup(const char *s, size_t n);
+void *memccpy(void *dst, const void *src, int c, size_t n);
 char *strerror(int n);
 
 __END_DECLS

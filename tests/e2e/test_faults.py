@@ -55,7 +55,7 @@ def direct_guest(arch_dir):
     path = os.path.join(arch_dir, "faults-direct.exe")
     if not os.path.exists(path):
         subprocess.run([os.path.join(target.ROOT, "sdk", "tosk-cc"), "--arch", target.ARCH,
-                        "-nostartfiles", "-DDIRECT", "-O2", "-o", path,
+                        "-nostartfiles", "-DDIRECT", "-O2", "-fno-builtin", "-o", path,
                         os.path.join(target.ROOT, "tests", "guests", "faults.c")], check=True)
     return path
 

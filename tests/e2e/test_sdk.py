@@ -214,13 +214,20 @@ class ToskCC(unittest.TestCase):
                 self.assertIn(f"tosk-cc: {option} cannot be honoured: ", p.stderr)
 
     def test_failures_say_what_to_do(self):
-        self.write("missing.c", "#include <stdio.h>\n"
-                                "int main(void) { char b[8]; return snprintf(b, 8, \"x\"); }\n")
+        # A function that no header declares: an error where it is called.
+        self.write("missing.c", "#include <stdio.h>\nint main(void) { return fileno(stdout); }\n")
         p = self.toskcc("-o", "m.exe", "missing.c")
         self.assertEqual(p.returncode, 1)
-        self.assertIn("undefined reference to `snprintf'", p.stderr)
-        self.assertIn("services table", p.stderr)
+        self.assertIn("missing.c:2:", p.stderr)
+        self.assertIn("implicit declaration of function 'fileno'", p.stderr.replace("\u2018", "'").replace("\u2019", "'"))
+        self.assertIn("guests have the C library only", p.stderr)
         self.assertFalse(os.path.exists(os.path.join(self.dir, "m.exe")))
+        # One declared by the guest itself but defined nowhere: ld's error, with the note.
+        self.write("undefined.c", "int open(const char *, int);\nint main(void) { return open(\"x\", 0); }\n")
+        p = self.toskcc("-o", "u.exe", "undefined.c")
+        self.assertEqual(p.returncode, 1)
+        self.assertIn("undefined reference to `open'", p.stderr)
+        self.assertIn("services table", p.stderr)
 
         p = self.toskcc("--bogus", "missing.c")
         self.assertEqual(p.returncode, 2)

@@ -173,13 +173,13 @@ int main(int argc, char **argv)
     if (!strcmp(mode, "overrun") || !strcmp(mode, "overrun-free")) {
         /* Blocks of up to 40 bytes take 80-byte chunks: the next chunk's
          * 40-byte header lies right behind the block. */
-        char *a = malloc(40);
+        char *volatile a = malloc(40);  /* volatile: the overrun is meant */
         char *b = !strcmp(mode, "overrun") ? malloc(40) : 0;
         memset(a, b ? 0 : 1, 80);
         if (b)
             free(b);
         else
-            malloc(100);
+            blocks[0] = malloc(100);
         return fail("an overwritten header went unnoticed");
     }
     if (!strcmp(mode, "probe"))

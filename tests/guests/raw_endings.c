@@ -120,8 +120,10 @@ int _start(HostServices *s)
     prelude();
     if (!strcmp(mode, "null"))
         null_write();
-    else if (!strcmp(mode, "service"))
-        return (int)strlen((const char *)16);
+    else if (!strcmp(mode, "service")) {
+        const char *volatile nowhere = (const char *)16;
+        return (int)strlen(nowhere);
+    }
     else if (!strcmp(mode, "divide"))
         return divide();
     else if (!strcmp(mode, "stack"))

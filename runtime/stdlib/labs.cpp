@@ -1,0 +1,7 @@
+#include <stdlib.h>
+#include "magnitude.h"
+
+extern "C" {
+long labs(long n) { return magnitude<long, unsigned long>(n); }
+long long llabs(long long n) { return magnitude<long long, unsigned long long>(n); }
+}
