@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Checks the guest library's two rules before it is archived:
-  - a function of the services table is defined by its trampoline alone, so
-    a guest reaches every table function through its slot;
-  - every other object is built on nothing but the library itself, the
-    slots and libgcc: no host internal (a system call, a stream record)
-    slips into a guest.
+  - the run-time's objects define no function of the services table, so a
+    guest reaches every table function through its slot: its trampoline, or
+    a version of the guest library's own in sdk/lib that calls the slot;
+  - every object is built on nothing but the library itself, the slots and
+    libgcc: no host internal (a system call, a stream record) slips into a
+    guest.
 usage: guest-library.py NM LIBGCC TRAMPOLINES.o OBJECT.o..."""
 import re
 import subprocess
@@ -33,8 +34,9 @@ def main(nm, libgcc, trampolines, *objects):
     problems = []
     for path in objects:
         defined, undefined = symbols(nm, path)
-        for name in sorted(defined & slots):
-            problems.append(f"{path} defines {name}, which guests must reach through its slot")
+        if "/sdk/obj/" not in path:
+            for name in sorted(defined & slots):
+                problems.append(f"{path} defines {name}, which guests must reach through its slot")
         available |= defined
         for name in undefined:
             needed.setdefault(name, path)

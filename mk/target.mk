@@ -104,7 +104,10 @@ GUEST_RUNTIME := runtime/arch/$(ARCH)/setjmp.S $(wildcard runtime/arch/$(ARCH)/i
     $(addprefix runtime/string/,strtok.cpp strdup.cpp strnlen.cpp memccpy.cpp strcoll.cpp) \
     runtime/locale/localeconv.cpp $(addprefix runtime/time/,gmtime.cpp asctime.cpp)
 SDK_OWN := $(patsubst sdk/lib/%.c,$(SDK)/obj/%.o,$(filter-out sdk/lib/slotcheck.c,$(wildcard sdk/lib/*.c)))
-SDK_OBJ := $(SDK_OWN) $(SDK)/obj/trampolines.o $(call obj,$(GUEST_RUNTIME))
+# The trampolines come first in the archive: ld takes the first member that
+# defines a name, so sdk/lib's versions of slot functions (atexit's exit,
+# the indicators' stream functions) join a guest only with what needs them.
+SDK_OBJ := $(SDK)/obj/trampolines.o $(SDK_OWN) $(call obj,$(GUEST_RUNTIME))
 CONVERTER := build/native/tosk-elf2aout
 SAMPLES := $(patsubst samples/%.c,$(B)/samples/%.exe,$(wildcard samples/*.c))
 GUESTS := $(patsubst tests/guests/%.c,$(B)/guests/%.exe,$(wildcard tests/guests/*.c))

@@ -85,9 +85,10 @@ def rows():
     outside = [Row(f"stopped by {s.name}", ["wait"], send(s), wrote(stopped(s)), -s)
                for s in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT)]
     outside += [
-        # The reader of standard output goes away: only the report reaches
-        # the terminal, since standard output is not written again.
-        Row("standard output's reader goes away", ["flood"], CLOSE, stopped(signal.SIGPIPE), -signal.SIGPIPE),
+        # The reader of standard output goes away: only standard error's
+        # lines reach the terminal, since standard output is not written again.
+        Row("standard output's reader goes away", ["flood"], CLOSE, re.escape(READY) + stopped(signal.SIGPIPE),
+            -signal.SIGPIPE),
         # As under nohup: a hangup ignored from the start stays ignored, and
         # the key that the guest waits for ends the run in order.
         Row("SIGHUP ignored from the start", ["wait"], hangup_then_key,

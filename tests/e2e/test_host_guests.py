@@ -25,7 +25,7 @@ def leap_day_fields():
 EVERY_SLOT = b"""\
  1 number: 24000000
  3 command buffer: [slots.exe] argc 1 [slots.exe]
- 5 genmain: holds main
+ 5 genmain: holds crt0's runner of main
  7 stdin: k
 20 fgetc: -1 at the end
  8 stdout: written

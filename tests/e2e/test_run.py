@@ -104,9 +104,9 @@ class ToskRun(HostTest):
         self.guests("raw_endings.exe")
         p = self.run_("raw_endings.exe", "null")
         self.assertEqual(p.returncode, -signal.SIGSEGV)
-        self.assertRegex(p.stderr, rb"^tosk-run: raw_endings\.exe: signal 11 \(SIGSEGV\) at 0x[0-9a-f]+ "
+        self.assertRegex(p.stderr, rb"^ready\ntosk-run: raw_endings\.exe: signal 11 \(SIGSEGV\) at 0x[0-9a-f]+ "
                                    rb"\(text\+0x[0-9a-f]+\), fault address 0x0\n")
-        self.assertEqual(p.stdout, b"ready\npartial")
+        self.assertEqual(p.stdout, b"partial")
         self.assertEqual(self.read("out.txt")[:5], b"00000")
 
     def test_each_refusal_names_its_cause(self):

@@ -11,7 +11,8 @@
  *             closes standard input, then returns 0, exits with 3, aborts,
  *             or frees a block twice
  * Before any of these it writes FILE_LINES lines into out.txt, which stay in
- * the stream's buffer, prints "ready" and then "partial" without a newline.
+ * the stream's buffer, prints "partial" without a newline on standard output
+ * and then "ready" on standard error.
  *   lend-out  gives standard output a buffer in its own memory, leaves a
  *             line there and returns
  *   lend-in   gives standard input a buffer in its own memory, reads one
@@ -67,8 +68,8 @@ static void prelude(void)
     FILE *f = fopen("out.txt", "w");
     for (int i = 0; f && i < FILE_LINES; i++)
         fprintf(f, "%04d%045d\n", i, i);
-    printf("ready\n");
     printf("partial");
+    fputs("ready\n", stderr);  /* once it is out, "partial" waits in standard output's buffer */
 }
 
 static int closed(const char *then)

@@ -225,7 +225,7 @@ int main(int argc, char **argv)
     HostServices *s = __tosk_services;
     say(1, "number", "%lu", s->number);
     say(3, "command buffer", "[%s] argc %d [%s]", s->command_buffer, argc, argv[0]);
-    say(5, "genmain", "%s", *s->genmain == main ? "holds main" : "wrong");
+    say(5, "genmain", "%s", *s->genmain && *s->genmain != main ? "holds crt0's runner of main" : "wrong");
     int k = fgetc(s->stdin_ptr);
     say(7, "stdin", "%c", k);
     say(20, "fgetc", "%d at the end", fgetc(stdin));
