@@ -29,6 +29,11 @@ struct tm *gmtime(const time_t *t);
 struct tm *localtime(const time_t *t);
 char *asctime(const struct tm *tm);
 char *ctime(const time_t *t);
+/* There are no time zones: mktime reads *tm as UTC, and strftime's %Z is
+   "UTC" and %z "+0000". */
+time_t mktime(struct tm *tm);
+double difftime(time_t end, time_t start);
+size_t strftime(char *s, size_t max, const char *format, const struct tm *tm);
 __END_DECLS
 
 #endif

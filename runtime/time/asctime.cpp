@@ -3,10 +3,10 @@
 // rather than reading outside the name table, and the buffer holds the
 // widest line any field values can give.
 #include <time.h>
+#include "calendar.h"
 
 namespace {
 
-constexpr char names[] = "SunMonTueWedThuFriSatJanFebMarAprMayJunJulAugSepOctNovDec";
 constexpr int intChars = 11;  // "-2147483648"
 
 // "Www Mmm", 3 + 1 + 3; day and the three clock fields, each at most an int
@@ -14,9 +14,8 @@ constexpr int intChars = 11;  // "-2147483648"
 // newline and terminator.
 char line[7 + intChars + 1 + 3 * intChars + 2 + 1 + intChars + 2];
 
-char *putName(char *p, int index, int count, int first)
+char *putAbbreviation(char *p, const char *name)
 {
-    const char *name = index >= 0 && index < count ? names + 3 * (first + index) : "???";
     for (int i = 0; i < 3; i++)
         *p++ = name[i];
     return p;
@@ -46,9 +45,9 @@ char *putNumber(char *p, long long v, int width, int digits)
 
 extern "C" char *asctime(const struct tm *tm)
 {
-    char *p = putName(line, tm->tm_wday, 7, 0);
+    char *p = putAbbreviation(line, calendar::dayName(tm->tm_wday));
     *p++ = ' ';
-    p = putName(p, tm->tm_mon, 12, 7);
+    p = putAbbreviation(p, calendar::monthName(tm->tm_mon));
     p = putNumber(p, tm->tm_mday, 3, 1);
     *p++ = ' ';
     p = putNumber(p, tm->tm_hour, 0, 2);

@@ -2,6 +2,11 @@
 //   libc_driver time          reads one calendar time per line on standard
 //                             input; for each prints the nine fields of
 //                             gmtime, then "|" and the ctime line
+//   libc_driver strftime      reads lines of standard input: "=FORMAT" sets
+//                             the format, and nine numbers (the fields of
+//                             struct tm in order) are a time to format; for
+//                             each time prints strftime's result N, a blank,
+//                             the N characters it made and a newline
 //   libc_driver signal CASE   raises or aborts as CASE says; the test looks
 //                             at the output and the exit status
 //   libc_driver assert        fails an assertion
@@ -55,21 +60,33 @@ void emit(const char *s)
 
 char input[1 << 20];
 
-int times()
+// All of standard input, terminated.
+char *readInput()
 {
     size_t n = 0;
     for (int r; n < sizeof input - 1 && (r = __read(0, input + n, sizeof input - 1 - n)) > 0;)
         n += r;
     input[n] = 0;
-    for (char *p = input; *p;) {
-        bool negative = *p == '-';
-        p += negative;
-        unsigned long u = 0;
-        while (*p >= '0' && *p <= '9')
-            u = u * 10 + (*p++ - '0');
-        while (*p == '\n' || *p == ' ')
-            p++;
-        time_t t = static_cast<time_t>(negative ? 0 - u : u);
+    return input;
+}
+
+// A decimal number at p, and the blanks and newlines after it.
+long number(char *&p)
+{
+    bool negative = *p == '-';
+    p += negative;
+    unsigned long u = 0;
+    while (*p >= '0' && *p <= '9')
+        u = u * 10 + (*p++ - '0');
+    while (*p == '\n' || *p == ' ')
+        p++;
+    return static_cast<long>(negative ? 0 - u : u);
+}
+
+int times()
+{
+    for (char *p = readInput(); *p;) {
+        time_t t = number(p);
         const struct tm *tm = gmtime(&t);
         const int fields[] = {tm->tm_sec,  tm->tm_min,  tm->tm_hour, tm->tm_mday, tm->tm_mon,
                               tm->tm_year, tm->tm_wday, tm->tm_yday, tm->tm_isdst};
@@ -79,6 +96,34 @@ int times()
         }
         emit("|");
         emit(ctime(&t));
+    }
+    __write(1, pending, used);
+    return 0;
+}
+
+int formatTimes()
+{
+    const char *format = "";
+    for (char *p = readInput(); *p;) {
+        if (*p == '=') {
+            format = ++p;
+            p += strcspn(p, "\n");
+            if (*p)
+                *p++ = 0;
+            continue;
+        }
+        struct tm tm;
+        int *const fields[] = {&tm.tm_sec,  &tm.tm_min,  &tm.tm_hour, &tm.tm_mday, &tm.tm_mon,
+                               &tm.tm_year, &tm.tm_wday, &tm.tm_yday, &tm.tm_isdst};
+        for (int *field : fields)
+            *field = number(p);
+        char text[1024];
+        size_t n = strftime(text, sizeof text, format, &tm);
+        text[n] = 0;  // a result of 0 is no text at all
+        emit(Decimal(n).start);
+        emit(" ");
+        emit(text);
+        emit("\n");
     }
     __write(1, pending, used);
     return 0;
@@ -141,12 +186,14 @@ int main(int argc, char **argv)
 {
     if (argc == 2 && !strcmp(argv[1], "time"))
         return times();
+    if (argc == 2 && !strcmp(argv[1], "strftime"))
+        return formatTimes();
     if (argc == 3 && !strcmp(argv[1], "signal"))
         return signals(argv[2]);
     if (argc == 2 && !strcmp(argv[1], "assert"))
         return assertion();
     if (argc == 2 && !strcmp(argv[1], "fault"))
         return fault();
-    out("usage: libc_driver time | signal CASE | assert | fault\n");
+    out("usage: libc_driver time | strftime | signal CASE | assert | fault\n");
     return 2;
 }
