@@ -100,9 +100,10 @@ GUEST_RUNTIME := runtime/arch/$(ARCH)/setjmp.S $(wildcard runtime/arch/$(ARCH)/i
         rand.cpp system.cpp aligned_alloc.cpp decimal.cpp fpround.cpp scanfloat.cpp scanint.cpp) \
     $(addprefix runtime/fmt/,snprintf.cpp vsnprintf.cpp vprintf.cpp vsscanf.cpp vfscanf.cpp scanf.cpp \
         digits.cpp float.cpp decimal.cpp shortdecimal.cpp) \
-    $(addprefix runtime/stdio/,putchar.cpp puts.cpp getchar.cpp tmpfile.cpp fgetpos.cpp freopen.cpp) \
+    $(addprefix runtime/stdio/,putchar.cpp puts.cpp getchar.cpp tmpfile.cpp fgetpos.cpp freopen.cpp setbuf.cpp) \
     $(addprefix runtime/string/,strtok.cpp strdup.cpp strnlen.cpp memccpy.cpp strcoll.cpp) \
-    runtime/locale/localeconv.cpp $(addprefix runtime/time/,gmtime.cpp asctime.cpp)
+    runtime/locale/localeconv.cpp \
+    $(addprefix runtime/time/,gmtime.cpp asctime.cpp mktime.cpp difftime.cpp strftime.cpp)
 SDK_OWN := $(patsubst sdk/lib/%.c,$(SDK)/obj/%.o,$(filter-out sdk/lib/slotcheck.c,$(wildcard sdk/lib/*.c)))
 # The trampolines come first in the archive: ld takes the first member that
 # defines a name, so sdk/lib's versions of slot functions (atexit's exit,
@@ -131,7 +132,7 @@ $(SDK)/obj/trampolines.o: sdk/arch/$(ARCH)/trampolines.S sdk/tosk-cc
 	@$(TOSKCC) -Iservices -MMD -MP -c $< -o $@
 
 # slotcheck.o holds nothing: compiling it checks the slot types.
-$(SDK)/libguest.a: $(SDK_OBJ) $(SDK)/obj/slotcheck.o mk/guest-library.py
+$(SDK)/libguest.a: $(SDK_OBJ) $(SDK)/obj/slotcheck.o mk/guest-library.py mk/target.mk
 	@rm -f $@
 	@echo "  AR    $@"
 	@python3 mk/guest-library.py $(CXX:g++=nm) $(shell $(CXX) -print-libgcc-file-name) \

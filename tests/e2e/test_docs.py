@@ -1,13 +1,15 @@
-"""The guide's table of slots is the table in services/slots.h, and the
-manual page is well-formed roff."""
+"""The guide's table of slots is the table in services/slots.h, its table
+of a guest's C library is what the slots and the guest library hold, and the
+manual pages are well-formed roff."""
 import os
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
 import unittest
 
-from target import ARCH, ROOT
+from target import ARCH, BUILD, ROOT
 
 SCRIPT = os.path.join(ROOT, "mk", "slots-table.py")
 GUIDE = os.path.join(ROOT, "docs", "guests.md")
@@ -46,6 +48,29 @@ class Docs(unittest.TestCase):
             subprocess.run([sys.executable, SCRIPT, doc], check=True)
             with open(doc) as f:
                 self.assertEqual(f.read(), text)
+
+    def test_the_guides_c_library_is_the_one_guests_get(self):
+        # Every function of the table is listed under its slot, every
+        # function that the guest library defines beside the trampolines
+        # under the library, and nothing else.
+        with open(GUIDE) as f:
+            section = f.read().split("<!-- guest functions -->")[1].split("<!-- end of guest functions -->")[0]
+        listed = {"slot": set(), "library": set()}
+        for row in section.splitlines()[2:]:
+            cells = row.split("|")
+            listed["slot"] |= set(re.findall(r"`(\w+)`", cells[2]))
+            listed["library"] |= set(re.findall(r"`(\w+)`", cells[3]))
+        with open(os.path.join(ROOT, "services", "slots.h")) as f:
+            slots = set(re.findall(r"TOSK_SLOT\(\d+, (\w+), FUNC,", f.read()))
+        host_own = {n for n in slots if n.startswith("Kel")} | {"their_start"}
+        self.assertEqual(listed["slot"], slots - host_own)
+        nm = subprocess.run(["i686-linux-gnu-nm", "-g", "--defined-only",
+                             os.path.join(BUILD, "sdk", "libguest.a")],
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, check=True).stdout
+        defined = {f[2] for f in (line.split() for line in nm.splitlines()) if len(f) == 3}
+        # C names only: not the run-time's C++ internals, nor the library's own.
+        library = {n for n in defined - slots if not n.startswith(("_Z", "__")) and n != "tosk_attach"}
+        self.assertEqual(listed["library"], library)
 
     def test_the_manual_pages_render_without_warnings(self):
         if not shutil.which("groff"):

@@ -95,6 +95,11 @@ system 0 -1
 lconv [.] [] [] 1
 int64 -9223372036854775808 ffffffffffffffff 4294967295
 """,
+    # 2024-02-30 25:00 is 2024-03-02 01:00 (1709341200 by Python's calendar.timegm).
+    "time": """mktime 1709341200 [2024-03-02 01:00:00 Sat 062 09 UTC]
+gmtime+asctime Sat Mar  2 01:00:00 2024
+difftime 1709341200.0
+""",
     "indicators": """fresh 0 0
 read out 1 0
 ungetc 0

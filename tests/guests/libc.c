@@ -9,6 +9,7 @@
  *   stdio       puts, putchar, getchar, getc and the scanf family on
  *               standard input, fscanf, tmpfile, fgetpos, freopen
  *   indicators  feof and ferror through reads, writes and their clearing
+ *   time        mktime, gmtime, strftime, asctime, difftime
  *   atexit      handlers through exit (ARG "exit") or main's return */
 #include <ctype.h>
 #include <errno.h>
@@ -19,6 +20,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 static int (*const classes[])(int) = {isalnum, isalpha, isblank, iscntrl, isdigit, isgraph, islower,
                                       isprint, ispunct, isspace, isupper, isxdigit};
@@ -230,6 +232,18 @@ static int indicators(void)
     return 0;
 }
 
+static int times(void)
+{
+    struct tm tm = {.tm_year = 124, .tm_mon = 1, .tm_mday = 30, .tm_hour = 25};  /* 2024-02-30 25:00 */
+    time_t t = mktime(&tm);
+    char b[64];
+    strftime(b, sizeof b, "%Y-%m-%d %H:%M:%S %a %j %V %Z", &tm);
+    printf("mktime %ld [%s]\n", (long)t, b);
+    printf("gmtime+asctime %s", asctime(gmtime(&t)));
+    printf("difftime %.1f\n", difftime(t, 0));
+    return 0;
+}
+
 static void first(void) { puts("first registered, last run"); }
 static void second(void) { puts("second registered, first run"); }
 
@@ -260,6 +274,8 @@ int main(int argc, char **argv)
         return stdio();
     if (!strcmp(group, "indicators"))
         return indicators();
+    if (!strcmp(group, "time"))
+        return times();
     if (!strcmp(group, "atexit"))
         return at_exit(argc > 2 ? argv[2] : "");
     puts("unknown group");
