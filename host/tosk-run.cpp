@@ -1,5 +1,6 @@
 // tosk-run: one guest run like a program of this machine. Its arguments
-// reach the guest as its argv, nothing of the host's own is printed, errors
+// reach the guest as its argv, nothing of the host's own is printed (nor
+// echoed: fgets on standard input is line input only on a terminal), errors
 // go to standard error as "tosk-run: prog.exe: cause", and the guest's
 // result, or the signal that ended it, is the process's.
 #include <errno.h>
@@ -11,6 +12,8 @@
 #include "host/guest.h"
 #include "loader/area.h"
 #include "services/host.h"
+#include "startup.h"
+#include "stream.h"
 #include "syscall.h"
 
 namespace {
@@ -167,6 +170,7 @@ int main(int argc, char **argv)
 {
     fault::reporter = "tosk-run";
     services::completeTable();
+    stream::lineInputOnStdin = terminal::present();
     // Options come first and alone; -- ends them, for a program named -x.
     int first = 1;
     const char *option = argc > 1 && argv[1][0] == '-' ? argv[1] : nullptr;

@@ -39,6 +39,8 @@ void terminal::enterRaw()
     __ioctl(0, TCSETS, &raw);
 }
 
+bool terminal::present() { return terminalFd >= 0; }
+
 void terminal::restore()
 {
     if (terminalFd >= 0)

@@ -16,6 +16,8 @@ namespace terminal {
 // signal handlers may use it too.
 void enterRaw();
 void restore();
+// Whether standard input was a terminal at start-up.
+bool present();
 }
 
 extern "C" {

@@ -58,6 +58,11 @@ void leaveArea(const void *start, size_t length);
 // character by character, echoed to standard output, with erasing.
 char *lineInput(char *s, int n);
 
+// Whether fgets on standard input is line input: always for tosk; tosk-run,
+// which runs a guest as an ordinary program, keeps it for a terminal only,
+// so that a guest reading a pipe or a file does not echo what it reads.
+extern bool lineInputOnStdin;
+
 }  // namespace stream
 
 struct __tosk_stream {

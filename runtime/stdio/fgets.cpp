@@ -1,12 +1,13 @@
 #include "stream.h"
 
-// Standard input, chosen by identity, gets console line input. Any other
+// Standard input, chosen by identity, gets console line input (unless the
+// front end has turned it off). Any other
 // stream reads a line of at most n - 1 characters, newline included; a read
 // error during the call gives a null pointer, as does end of file before any
 // character.
 extern "C" char *fgets(char *s, int n, FILE *f)
 {
-    if (f == stdin)
+    if (f == stdin && stream::lineInputOnStdin)
         return stream::lineInput(s, n);
     if (n <= 0)
         return nullptr;

@@ -6,6 +6,8 @@
 // first echo. Echo results are ignored: a failed echo must not change the line.
 #include "stream.h"
 
+bool stream::lineInputOnStdin = true;
+
 namespace {
 constexpr int backspace = 8, del = 127;
 constexpr char erase[] = "\b \b";
