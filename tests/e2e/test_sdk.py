@@ -3,6 +3,7 @@ target under test. The images it writes are checked from the outside: the
 a.out header, and every relocation against the linked program's symbols."""
 import os
 import platform
+import re
 import shutil
 import struct
 import subprocess
@@ -240,6 +241,26 @@ class ToskCC(unittest.TestCase):
             self.assertIn("movw.elf: section .text", p.stderr)
             self.assertIn("MOVW_ABS_NC", p.stderr)
             self.assertIn("-mword-relocations", p.stderr)
+
+
+class Headers(unittest.TestCase):
+    def test_every_function_declared_is_one_a_guest_has(self):
+        # The headers, preprocessed as a guest's, declare only what the guest
+        # library defines (the slots' trampolines included).
+        headers = sorted(n for n in os.listdir(os.path.join(ROOT, "runtime", "include")) if not n.startswith("_"))
+        source = "".join(f"#include <{h}>\n" for h in headers) + "#include <tosk.h>\n"
+        env = {k: v for k, v in os.environ.items() if k != "TOSK_ARCH"}
+        p = subprocess.run([TOSKCC, "--arch", ARCH, "-E", "-x", "c", "-"], input=source, env=env,
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        text = re.sub(r"^#.*$", "", p.stdout, flags=re.M)
+        declared = set(re.findall(r"\b([A-Za-z_]\w*)\s*\((?:[^()]|\([^()]*\))*\)\s*"
+                                  r"(?:__attribute__\s*\(\([^;]*\)\))?\s*;", text)) - {"_Static_assert"}
+        self.assertIn("strftime", declared)  # the pattern finds declarations at all
+        nm = subprocess.run([NM[ARCH], "-g", "--defined-only", os.path.join(BUILD, "sdk", "libguest.a")],
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, check=True).stdout
+        defined = {f[2] for f in (line.split() for line in nm.splitlines()) if len(f) == 3}
+        self.assertEqual(declared - defined, set())
 
 
 class Samples(unittest.TestCase):
