@@ -57,6 +57,24 @@ static_assert(sizeof(Reloc) == 8);
 constexpr uint8_t relocWord = 0x04;
 constexpr uint32_t relocKindShift = 24;
 
+// A symbol table record, the classic nlist: the name's offset into the
+// string table, the type, two bytes no one reads, and the value, an offset
+// from the image's start. The string table follows the symbol table and
+// begins with its own length, those four bytes included. The loader never
+// reads either: they are for the tools and the fault report.
+struct Symbol {
+    uint32_t name;
+    uint8_t type;
+    uint8_t other;
+    uint16_t desc;
+    uint32_t value;
+};
+static_assert(sizeof(Symbol) == 12);
+
+// Symbol types: the segment, with symExternal for a global symbol.
+constexpr uint8_t symText = 0x04, symData = 0x06, symBss = 0x08, symExternal = 0x01;
+constexpr uint32_t stringsHead = 4;  // the string table's length word
+
 // Segment numbers of local records.
 constexpr uint32_t segAbs = 2;
 constexpr uint32_t segText = 4;

@@ -1,5 +1,6 @@
 #include "aoutfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -99,7 +100,7 @@ std::vector<uint8_t> writeAout(const AoutImage &image)
     put32(out, static_cast<uint32_t>(image.text.size()));
     put32(out, static_cast<uint32_t>(image.data.size()));
     put32(out, image.bss);
-    put32(out, image.syms);
+    put32(out, static_cast<uint32_t>(image.symbols.size() * sizeof(aout::Symbol)));
     put32(out, image.entry);
     put32(out, static_cast<uint32_t>(image.textRelocs.size() * sizeof(aout::Reloc)));
     put32(out, static_cast<uint32_t>(image.dataRelocs.size() * sizeof(aout::Reloc)));
@@ -110,6 +111,21 @@ std::vector<uint8_t> writeAout(const AoutImage &image)
             put32(out, r.address);
             put32(out, r.info);
         }
+    if (image.symbols.empty())
+        return out;
+    std::string strings;
+    for (const NamedSymbol &sym : image.symbols) {
+        put32(out, static_cast<uint32_t>(aout::stringsHead + strings.size()));
+        out.push_back(sym.type);
+        out.push_back(0);
+        out.push_back(0);
+        out.push_back(0);
+        put32(out, sym.value);
+        strings += sym.name;
+        strings += '\0';
+    }
+    put32(out, static_cast<uint32_t>(aout::stringsHead + strings.size()));
+    out.insert(out.end(), strings.begin(), strings.end());
     return out;
 }
 
@@ -131,14 +147,17 @@ AoutImage readAout(std::span<const uint8_t> file, const std::string &name)
     uint32_t text = get32(file, 4), data = get32(file, 8), trsize = get32(file, 24),
              drsize = get32(file, 28);
     image.bss = get32(file, 12);
-    image.syms = get32(file, 16);
+    uint32_t syms = get32(file, 16);
     image.entry = get32(file, 20);
     if (trsize % sizeof(aout::Reloc) || drsize % sizeof(aout::Reloc))
         throw fail(format("relocation table sizes %u and %u are not whole 8-byte records", trsize, drsize));
+    if (syms % sizeof(aout::Symbol))
+        throw fail(format("symbol table size %u is not whole 12-byte records", syms));
     uint64_t end = sizeof(aout::Header) + uint64_t(text) + data + trsize + drsize;
-    if (end > file.size())
+    uint64_t symbolsEnd = end + syms + (syms ? aout::stringsHead : 0);
+    if (symbolsEnd > file.size())
         throw fail(format("truncated: the header promises %llu bytes, the file has %zu",
-                    static_cast<unsigned long long>(end), file.size()));
+                    static_cast<unsigned long long>(symbolsEnd), file.size()));
 
     auto at = file.subspan(sizeof(aout::Header));
     image.text.assign(at.begin(), at.begin() + text);
@@ -147,6 +166,21 @@ AoutImage readAout(std::span<const uint8_t> file, const std::string &name)
     at = at.subspan(data);
     image.textRelocs = readRelocs(at.first(trsize));
     image.dataRelocs = readRelocs(at.subspan(trsize, drsize));
+    if (syms) {
+        auto table = file.subspan(end, syms);
+        auto strings = file.subspan(end + syms);
+        uint32_t length = get32(strings, 0);
+        if (length < aout::stringsHead || length > strings.size())
+            throw fail(format("string table of %u bytes, the file holds %zu", length, strings.size()));
+        strings = strings.first(length);
+        for (size_t off = 0; off < table.size(); off += sizeof(aout::Symbol)) {
+            uint32_t name = get32(table, off);
+            auto nul = name < strings.size() ? std::find(strings.begin() + name, strings.end(), 0) : strings.end();
+            if (name < aout::stringsHead || nul == strings.end())
+                throw fail(format("symbol %zu has no name inside the string table", off / sizeof(aout::Symbol)));
+            image.symbols.push_back({std::string(strings.begin() + name, nul), table[off + 4], get32(table, off + 8)});
+        }
+    }
     return image;
 }
 
@@ -159,7 +193,7 @@ void dumpAout(const AoutImage &image, const std::string &name, std::ostream &out
         << format("  text         %zu bytes\n", image.text.size())
         << format("  data         %zu bytes\n", image.data.size())
         << format("  bss          %u bytes\n", image.bss)
-        << format("  symbols      %u bytes\n", image.syms)
+        << format("  symbols      %zu records\n", image.symbols.size())
         << format("  entry        0x%08x\n", image.entry)
         << format("  text relocs  %zu records\n", image.textRelocs.size())
         << format("  data relocs  %zu records\n", image.dataRelocs.size())
@@ -167,6 +201,29 @@ void dumpAout(const AoutImage &image, const std::string &name, std::ostream &out
                   size > programAreaSize ? ", larger than the host's program area" : "");
     dumpRelocs("text", image.textRelocs, image.text, out);
     dumpRelocs("data", image.dataRelocs, image.data, out);
+}
+
+void dumpSymbols(const AoutImage &image, std::ostream &out)
+{
+    for (const NamedSymbol &sym : image.symbols) {
+        char letter = (sym.type & ~aout::symExternal) == aout::symText   ? 't'
+                      : (sym.type & ~aout::symExternal) == aout::symData ? 'd'
+                      : (sym.type & ~aout::symExternal) == aout::symBss  ? 'b'
+                                                                           : '?';
+        if (sym.type & aout::symExternal)
+            letter = static_cast<char>(letter - 'a' + 'A');
+        out << format("%08x %c ", sym.value, letter) << sym.name << '\n';
+    }
+}
+
+std::string symbolAt(const AoutImage &image, uint32_t offset)
+{
+    auto after = std::upper_bound(image.symbols.begin(), image.symbols.end(), offset,
+                                  [](uint32_t v, const NamedSymbol &s) { return v < s.value; });
+    if (after == image.symbols.begin())
+        return "";
+    const NamedSymbol &sym = *(after - 1);
+    return sym.name + format("+0x%x", offset - sym.value);
 }
 
 std::vector<uint8_t> readFile(const std::string &name)

@@ -201,6 +201,7 @@ private:
     void readSections();
     void layOut();
     void relocate(const Section &rel);
+    void collectSymbols();
     const Section &symbolTable(const Section &rel) const;
     uint32_t segmentOf(const Elf32_Sym &sym, uint32_t value) const;
     std::string where(const Section &symtab, const Section &target, uint32_t addr) const;
@@ -432,11 +433,45 @@ void Converter::relocate(const Section &rel)
     }
 }
 
+// The program's functions and objects, for the tools and the fault report:
+// each with its segment, external or local, at its offset in the image (an
+// ARM function without its Thumb bit), in address order.
+void Converter::collectSymbols()
+{
+    for (const Section &symtab : sections_) {
+        if (symtab.h.sh_type != SHT_SYMTAB)
+            continue;
+        if (symtab.h.sh_entsize != sizeof(Elf32_Sym) || symtab.h.sh_link >= sections_.size())
+            in_.fail("symbol table " + symtab.name + " is damaged");
+        auto names = in_.contents(sections_[symtab.h.sh_link]);
+        auto syms = in_.contents(symtab);
+        for (size_t off = 0; off + sizeof(Elf32_Sym) <= syms.size(); off += sizeof(Elf32_Sym)) {
+            Elf32_Sym sym;
+            std::memcpy(&sym, syms.data() + off, sizeof sym);
+            unsigned kind = ELF32_ST_TYPE(sym.st_info), bind = ELF32_ST_BIND(sym.st_info);
+            if ((kind != STT_FUNC && kind != STT_OBJECT) || sym.st_shndx >= sections_.size())
+                continue;
+            const Section *in = &sections_[sym.st_shndx];
+            uint8_t type = in == text_ ? aout::symText : in == data_ ? aout::symData : in == bss_ ? aout::symBss : 0;
+            if (!type)
+                continue;
+            if (bind == STB_GLOBAL || bind == STB_WEAK)
+                type |= aout::symExternal;
+            std::string name = in_.string(names, sym.st_name, "symbol");
+            uint32_t value = kind == STT_FUNC ? sym.st_value & target_->entryMask : sym.st_value;
+            image_.symbols.push_back({name, type, value});
+        }
+    }
+    std::stable_sort(image_.symbols.begin(), image_.symbols.end(),
+                     [](const NamedSymbol &a, const NamedSymbol &b) { return a.value < b.value; });
+}
+
 AoutImage Converter::run(std::vector<std::string> &warnings)
 {
     readHeader();
     readSections();
     layOut();
+    collectSymbols();
     for (const Section &s : sections_)
         if (s.h.sh_type == SHT_REL || s.h.sh_type == SHT_RELA)
             relocate(s);

@@ -1,6 +1,7 @@
 """The a.out loader, driven through exeloadDoload by a small test program."""
 import os
 import struct
+import subprocess
 import tempfile
 import unittest
 
@@ -9,6 +10,8 @@ from aout import NMAGIC, OMAGIC, QMAGIC, ZMAGIC, image, reloc, words
 
 DRIVER = target.test_program("loader_driver")
 AREA = 5000000
+TOSKCC = os.path.join(target.ROOT, "sdk", "tosk-cc")
+RELOCS = os.path.join(target.ROOT, "tests", "guests", "relocs.c")
 
 
 def failures():
@@ -130,6 +133,23 @@ class Loader(unittest.TestCase):
                 r = self.load(image(text=words(1, 2), bss=4, entry=entry), "caller", 12)
                 self.assertEqual(r["result"], "0")
                 self.assertEqual(r["entry"], f"+{entry}")
+
+    def test_symbols_change_nothing_the_loader_places(self):
+        # The symbol table follows the relocation tables, and the loader
+        # never reads it: with and without it, the same program area.
+        built = []
+        for strip in ([], ["-s"]):
+            path = os.path.join(self.dir.name, f"relocs{len(built)}.exe")
+            subprocess.run([TOSKCC, "--arch", target.ARCH, "-O2", *strip, "-o", path, RELOCS], check=True)
+            with open(path, "rb") as f:
+                data = f.read()
+            size = sum(struct.unpack_from("<3I", data, 4))
+            built.append((data, self.load(data, "caller", size)))
+        (with_syms, loaded), (without, loaded_without) = built
+        self.assertGreater(struct.unpack_from("<I", with_syms, 16)[0], 0)
+        self.assertEqual(struct.unpack_from("<I", without, 16)[0], 0)
+        self.assertEqual(loaded["result"], "0")
+        self.assertEqual(loaded["image"], loaded_without["image"])
 
     def test_not_aout(self):
         cases = {

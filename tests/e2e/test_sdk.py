@@ -19,6 +19,7 @@ GUEST = os.path.join(ROOT, "tests", "guests", "relocs.c")
 MACHINE = {"arm": 103, "i386": 100}
 NM = {"arm": "arm-linux-gnueabihf-nm", "i386": "i686-linux-gnu-nm"}
 AR = {"arm": "arm-linux-gnueabihf-ar", "i386": "i686-linux-gnu-ar"}
+READELF = {"arm": "arm-linux-gnueabihf-readelf", "i386": "i686-linux-gnu-readelf"}
 NATIVE = "arm" if platform.machine().startswith(("arm", "aarch64")) else "i386"
 with open(os.path.join(ROOT, "VERSION")) as f:
     VERSION = f.read().strip()
@@ -34,8 +35,10 @@ def parse_aout(image):
     tables = []
     for start, size in ((body, trsize), (body + trsize, drsize)):
         tables.append([struct.unpack_from("<II", image, start + i) for i in range(0, size, 8)])
+    size = body + trsize + drsize  # what the loader reads
+    strings = struct.unpack_from("<I", image, size + syms)[0] if syms else 0
     return dict(info=info, text=text, data=data, bss=bss, syms=syms, entry=entry,
-                trelocs=tables[0], drelocs=tables[1], size=body + trsize + drsize)
+                trelocs=tables[0], drelocs=tables[1], size=size, file=size + syms + strings)
 
 
 def symbols(elf):
@@ -82,8 +85,8 @@ class ToskCC(unittest.TestCase):
         self.assertEqual(image[:2], b"\x07\x01")
         self.assertEqual(image[2:4], bytes([MACHINE[ARCH], 0]))
         h = parse_aout(image)
-        self.assertEqual(h["size"], len(image))
-        self.assertEqual(h["syms"], 0)
+        self.assertEqual(h["file"], len(image))
+        self.assertGreater(h["syms"], 0)
         end = h["text"] + h["data"] + h["bss"]
         self.assertLess(h["entry"] & ~1, h["text"])
 
@@ -149,6 +152,47 @@ class ToskCC(unittest.TestCase):
         syms = symbols(os.path.join(self.dir, "os.elf"))
         self.assertNotIn("main", syms)
         self.assertEqual(parse_aout(self.read("os.exe"))["entry"], syms["_start"] | CODE)
+
+    def test_the_image_carries_the_programs_symbols_unless_stripped(self):
+        shutil.copy(GUEST, self.dir)
+        self.build("-O2", "--keep-elf", "-o", "with.exe", "relocs.c")
+        self.build("-O2", "-s", "-o", "without.exe", "relocs.c")
+        # What the dump reads back is every function and object of the ELF,
+        # in its segment, external or local, at its address (ARM's Thumb bit off).
+        elf = os.path.join(self.dir, "with.elf")
+        headers = subprocess.run([READELF[ARCH], "-SW", elf], stdout=subprocess.PIPE, text=True, check=True).stdout
+        letters = {".text": "t", ".data": "d", ".bss": "b"}
+        sections = {m[1]: letters[m[2]] for m in re.finditer(r"\[\s*(\d+)\] (\.text|\.data|\.bss) ", headers)}
+        out = subprocess.run([READELF[ARCH], "-sW", elf], stdout=subprocess.PIPE, text=True, check=True).stdout
+        expected = []
+        for line in out.splitlines():
+            f = line.split()
+            if len(f) == 8 and f[3] in ("FUNC", "OBJECT") and f[6] in sections:
+                value = int(f[1], 16) & (~1 if f[3] == "FUNC" else ~0)
+                letter = sections[f[6]].upper() if f[4] in ("GLOBAL", "WEAK") else sections[f[6]]
+                expected.append((value, letter, f[7]))
+        dump = subprocess.run([DUMP, "--syms", os.path.join(self.dir, "with.exe")], stdout=subprocess.PIPE,
+                              text=True, check=True).stdout
+        listed = [(int(v, 16), t, n) for v, t, n in (line.split() for line in dump.splitlines())]
+        self.assertEqual(sorted(listed), sorted(expected))
+        self.assertEqual(listed, sorted(listed, key=lambda s: s[0]))  # in address order
+        self.assertIn("main", {n for _, _, n in listed})
+        main = next(v for v, _, n in listed if n == "main")
+        addr = subprocess.run([DUMP, "--addr", hex(main + 6), os.path.join(self.dir, "with.exe")],
+                              stdout=subprocess.PIPE, text=True, check=True).stdout
+        self.assertEqual(addr, "main+0x6\n")
+        based = subprocess.run([DUMP, "--addr", hex(0x10000 + main), "--base", "0x10000",
+                                os.path.join(self.dir, "with.exe")], stdout=subprocess.PIPE, text=True).stdout
+        self.assertEqual(based, "main+0x0\n")
+        # Stripped, the image is the same but for the symbols and their header word.
+        with_syms, without = self.read("with.exe"), self.read("without.exe")
+        self.assertEqual(parse_aout(without)["syms"], 0)
+        self.assertEqual(with_syms[32:parse_aout(with_syms)["size"]], without[32:])
+        self.assertEqual(len(listed) * 12, parse_aout(with_syms)["syms"])
+        p = subprocess.run([DUMP, "--addr", "0", os.path.join(self.dir, "without.exe")], stderr=subprocess.PIPE,
+                           text=True)
+        self.assertEqual(p.returncode, 1)
+        self.assertIn("(the image has no symbols)", p.stderr)
 
     def test_keep_elf_writes_the_debuggers_file_beside_the_image(self):
         shutil.copy(GUEST, self.dir)

@@ -117,7 +117,7 @@ TEST_P(Convert, HeaderAndSegmentsMatchTheElf)
     EXPECT_EQ(peek32(file, 4), data.sh_addr);  // text runs up to the data
     EXPECT_EQ(peek32(file, 8), bss.sh_addr - data.sh_addr);
     EXPECT_EQ(peek32(file, 12), bss.sh_size);
-    EXPECT_EQ(peek32(file, 16), 0u);
+    EXPECT_EQ(peek32(file, 16), 12 * image.symbols.size());
     EXPECT_EQ(peek32(file, 20), elf.header().e_entry);
     EXPECT_EQ(peek32(file, 20), elf.symbol("_start"));
     if (arch() == "arm") {
@@ -125,8 +125,13 @@ TEST_P(Convert, HeaderAndSegmentsMatchTheElf)
     }
     EXPECT_EQ(peek32(file, 24), 8 * image.textRelocs.size());
     EXPECT_EQ(peek32(file, 28), 8 * image.dataRelocs.size());
-    EXPECT_EQ(file.size(), 32 + image.text.size() + image.data.size() +
-                               8 * (image.textRelocs.size() + image.dataRelocs.size()));
+    // The symbol table and its strings follow the relocation tables; the
+    // string table's first word is its own length.
+    size_t symbols = 32 + image.text.size() + image.data.size() +
+                     8 * (image.textRelocs.size() + image.dataRelocs.size());
+    ASSERT_FALSE(image.symbols.empty());
+    EXPECT_EQ(file.size(), symbols + peek32(file, 16) + peek32(file, symbols + peek32(file, 16)));
+    EXPECT_EQ(tools::readAout(file, "read back").symbols, image.symbols);
 
     auto elfText = elf.contents(".text");
     ASSERT_EQ(text.sh_addr, 0u);

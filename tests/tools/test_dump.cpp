@@ -31,7 +31,7 @@ TEST(Dump, PrintsTheHeaderAndEveryRecord)
               "  text         10 bytes\n"
               "  data         4 bytes\n"
               "  bss          16 bytes\n"
-              "  symbols      0 bytes\n"
+              "  symbols      0 records\n"
               "  entry        0x00000005\n"
               "  text relocs  3 records\n"
               "  data relocs  1 records\n"
