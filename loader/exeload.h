@@ -60,4 +60,9 @@ int exeloadLoadAout(GuestEntry *entry, FILE *stream, void **area, aout::Header *
 // that is not this one.
 void exeloadDescribe(RunningProgram &program, const char *name, const void *image, const aout::Header &h);
 
+// The name of the function at `offset` in the image in file `path`, from
+// its symbols, with the function's own offset in *start; null when the file
+// has no symbols there. Safe in a signal handler: see loader/symbols.cpp.
+const char *exeloadSymbolAt(const char *path, uint32_t offset, uint32_t *start);
+
 #endif

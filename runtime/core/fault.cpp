@@ -104,9 +104,27 @@ private:
 
 constinit Line line;
 
-// Where pc lies, as an offset into the running image's segment, or in the
-// host's own code (a service that the program called).
-void locate(Line &l, uintptr_t pc, const RunningProgram *p)
+// " in function+0x24" for an address of the running image's text that its
+// symbols name; false otherwise.
+bool nameFunction(Line &l, const char *lead, uintptr_t at, const RunningProgram *p)
+{
+    uintptr_t offset = at - reinterpret_cast<uintptr_t>(p->image);
+    uint32_t start;
+    const char *function = at >= reinterpret_cast<uintptr_t>(p->image) && offset < p->text && p->symbolAt
+                               ? p->symbolAt(p->path, static_cast<uint32_t>(offset), &start)
+                               : nullptr;
+    if (function) {
+        l << lead << function << "+";
+        l.hex(offset - start);
+    }
+    return function;
+}
+
+// Where pc lies, as an offset into the running image's segment (and its
+// function, with the one it was called from where the target keeps the
+// return address in a register), or in the host's own code (a service that
+// the program called).
+void locate(Line &l, uintptr_t pc, uintptr_t ret, const RunningProgram *p)
 {
     if (pc >= reinterpret_cast<uintptr_t>(p->image)) {
         uintptr_t offset = pc - reinterpret_cast<uintptr_t>(p->image);
@@ -115,7 +133,10 @@ void locate(Line &l, uintptr_t pc, const RunningProgram *p)
         for (const auto &s : segments) {
             if (offset < s.size) {
                 l << " (" << s.name << "+";
-                l.hex(offset) << ")";
+                l.hex(offset);
+                if (nameFunction(l, " in ", pc, p) && ret)
+                    nameFunction(l, ", called from ", ret & ~uintptr_t(1), p);
+                l << ")";
                 return;
             }
             offset -= s.size;
@@ -143,7 +164,7 @@ void report(const Handled &s, const SignalInfo *info, const void *context, int f
     line << " at ";
     line.hex(pc);
     if (p)
-        locate(line, pc, p);
+        locate(line, pc, interruptedReturn(context), p);
     if ((s.number == linuxsig::segv || s.number == linuxsig::bus) && info->code > 0 && info->code < siKernel) {
         line << ", fault address ";
         line.hex(info->address);

@@ -10,11 +10,14 @@
 // What a report says of the program that runs: set by the front end for the
 // time its guest runs, null while only the host's own code runs.
 struct RunningProgram {
-    static constexpr unsigned nameSize = 644;
+    static constexpr unsigned nameSize = 644, pathSize = 1024;
     char name[nameSize];          // the name the program was loaded by
+    char path[pathSize];          // its file, from the root (empty when too long): its symbols
     const unsigned char *image;   // its load address: text, then data, then bss
     uint32_t text, data, bss;
     const char *builtFor;         // the other target, when the image was built for it; else null
+    // The function at an offset of the text, from the program's symbols, or null.
+    const char *(*symbolAt)(const char *path, uint32_t offset, uint32_t *start);
 };
 
 extern "C" const RunningProgram *__runningProgram;

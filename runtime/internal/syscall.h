@@ -27,6 +27,7 @@
 #define SYS_getdents 141
 #define SYS_rt_sigaction 174
 #define SYS_rt_sigprocmask 175
+#define SYS_getcwd 183
 #define SYS_sigaltstack 186
 #define SYS_stat64 195
 
@@ -129,6 +130,7 @@ long __time(void);
 int __dup(int fd);
 int __stat(const char *name, KernelStat *st);
 int __readlink(const char *name, char *buf, unsigned size);
+int __getcwd(char *buf, unsigned size);
 int __getpid(void);
 int __kill(int pid, int signal);
 int __sigaction(int signal, const linuxsig::Action *action, linuxsig::Action *old);

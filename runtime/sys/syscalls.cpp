@@ -21,6 +21,7 @@ int __getdents(int fd, void *buf, unsigned n) { return __syscall(SYS_getdents, f
 int __dup(int fd) { return __syscall(SYS_dup, fd, 0, 0); }
 int __stat(const char *name, KernelStat *st) { return __syscall(SYS_stat64, L(name), L(st), 0); }
 int __readlink(const char *name, char *buf, unsigned n) { return __syscall(SYS_readlink, L(name), L(buf), n); }
+int __getcwd(char *buf, unsigned n) { return __syscall(SYS_getcwd, L(buf), n, 0); }
 int __getpid(void) { return __syscall(SYS_getpid, 0, 0, 0); }
 int __kill(int pid, int n) { return __syscall(SYS_kill, pid, n, 0); }
 int __sigprocmask(int how, const linuxsig::Set *set, linuxsig::Set *old)

@@ -27,7 +27,14 @@ HEX = rb"0x[0-9a-f]+"
 TOOLS = {"arm": "arm-linux-gnueabihf-", "i386": "i686-linux-gnu-"}
 
 
-def fault(name, number, where=rb"text\+(?P<offset>0x[0-9a-f]+)", address=HEX):
+# Where a fault lies in an image with symbols: its offset, its function and
+# the offset there, and on ARM (whose lr holds it) the function it was called from.
+NAMED = (rb"text\+(?P<offset>0x[0-9a-f]+) in (?P<function>\w+)\+(?P<within>0x[0-9a-f]+)"
+         rb"(?:, called from (?P<caller>\w+)\+0x[0-9a-f]+)?")
+UNNAMED = rb"text\+(?P<offset>0x[0-9a-f]+)"
+
+
+def fault(name, number, where=NAMED, address=HEX):
     """The first line of a fault's report, as a pattern."""
     line = rb"tosk: %s: signal %d \(%s\) at %s" % (name, number, signal.Signals(number).name.encode(), HEX)
     if where:
@@ -102,6 +109,13 @@ def rows():
             wrote(fault(b"raw_endings\\.exe", 11, where=b"in tosk", address=b"0x10")), -signal.SIGSEGV),
         Row("stack exhaustion", ["stack"], None, wrote(fault(b"raw_endings\\.exe", 11)), -signal.SIGSEGV,
             function="recurse"),
+        # The symbols come from the program's file, whatever the directory is now.
+        Row("null pointer write after a change of directory", ["elsewhere"], None,
+            wrote(fault(b"raw_endings\\.exe", 11, address=b"0x0")), -signal.SIGSEGV, file=False,
+            function="null_write"),
+        # Without symbols the report gives the offset alone.
+        Row("null pointer write, without symbols", ["stripped.exe", "null"], None,
+            wrote(fault(b"stripped\\.exe", 11, where=UNNAMED, address=b"0x0")), -signal.SIGSEGV),
         Row("fault at depth 2, in a child of tinysh", ["tinysh.exe", "crash.tsh"], None,
             guest_started(b"tinysh> raw_endings.exe null\n", READY)
             + fault(b"tinysh\\.exe", 11, where=None, address=b"0x0") + re.escape(PARTIAL), -signal.SIGSEGV),
@@ -117,7 +131,7 @@ def rows():
     ]
     if target.ARCH == "i386":  # ARM's division by zero gives 0
         faults.append(Row("division by zero", ["divide"], None, wrote(fault(b"raw_endings\\.exe", 8, address=None)),
-                          -signal.SIGFPE))
+                          -signal.SIGFPE, function="divide"))
     return faults + outside + closed
 
 
@@ -149,6 +163,9 @@ class Endings(HostTest):
         with open(os.path.join(GUESTS, "raw_endings.exe"), "rb") as f:
             image = bytearray(f.read())
         text, data, bss = struct.unpack_from("<3I", image, 4)
+        stripped = bytearray(image[:32 + text + data + sum(struct.unpack_from("<2I", image, 24))])
+        struct.pack_into("<I", stripped, 16, 0)
+        self.write("stripped.exe", bytes(stripped))
         struct.pack_into("<I", image, 20, text + data + bss)
         self.write("bad-entry.exe", bytes(image))
 
@@ -205,6 +222,10 @@ class Endings(HostTest):
                 if row.function:
                     start, end = function_range(row.function)
                     self.assertTrue(start <= int(m["offset"], 16) < end, m["offset"])
+                    self.assertEqual(m["function"].decode(), row.function)
+                    self.assertEqual(int(m["offset"], 16) - start, int(m["within"], 16))
+                    if target.ARCH == "arm" and row.function == "null_write":
+                        self.assertEqual(m["caller"], b"_start")
 
 
 class HostCode(HostTest):

@@ -105,7 +105,8 @@ class ToskRun(HostTest):
         p = self.run_("raw_endings.exe", "null")
         self.assertEqual(p.returncode, -signal.SIGSEGV)
         self.assertRegex(p.stderr, rb"^ready\ntosk-run: raw_endings\.exe: signal 11 \(SIGSEGV\) at 0x[0-9a-f]+ "
-                                   rb"\(text\+0x[0-9a-f]+\), fault address 0x0\n")
+                                   rb"\(text\+0x[0-9a-f]+ in null_write\+0x[0-9a-f]+(, called from _start\+0x[0-9a-f]+)?\), "
+                                   rb"fault address 0x0\n")
         self.assertEqual(p.stdout, b"partial")
         self.assertEqual(self.read("out.txt")[:5], b"00000")
 

@@ -1,6 +1,8 @@
 /* Ends its run in the ways that no program chooses, for the tests of what
  * the host does then. The word after its name in the command says how:
  *   null      writes through a null pointer
+ *   elsewhere changes to the root directory, then writes through a null
+ *             pointer
  *   service   hands a service a pointer that points nowhere
  *   divide    divides by zero (a fault on i386; ARM's division gives 0)
  *   stack     recurses until the stack runs out
@@ -40,7 +42,8 @@ void null_write(void)
     *p = 1;
 }
 
-static int divide(void)
+int divide(void) __attribute__((noinline));
+int divide(void)
 {
     volatile int one = 1, zero = 0;
     return one / zero;
@@ -121,6 +124,10 @@ int _start(HostServices *s)
     prelude();
     if (!strcmp(mode, "null"))
         null_write();
+    else if (!strcmp(mode, "elsewhere")) {
+        KelChangeDir("/");
+        null_write();
+    }
     else if (!strcmp(mode, "service")) {
         const char *volatile nowhere = (const char *)16;
         return (int)strlen(nowhere);

@@ -19,6 +19,13 @@ inline unsigned long interruptedAt(const void *context)
     return static_cast<const unsigned long *>(context)[23];
 }
 
+// The return address of a function that the signal interrupted: lr, the
+// word before pc in the ucontext record.
+inline unsigned long interruptedReturn(const void *context)
+{
+    return static_cast<const unsigned long *>(context)[22];
+}
+
 // The kernel's hardware capability bits (AT_HWCAP), 0 until the process entry
 // has read them.
 extern "C" unsigned long __hwcap;

@@ -19,6 +19,13 @@ inline unsigned long interruptedAt(const void *context)
     return static_cast<const unsigned long *>(context)[19];
 }
 
+// x86 keeps no return address in a register, and code built without frame
+// pointers leaves no chain to follow: there is none to report.
+inline unsigned long interruptedReturn(const void *)
+{
+    return 0;
+}
+
 // The routine __syscall calls: the kernel's vDSO entry from the auxiliary
 // vector, or __syscallInterrupt when the process was given none.
 extern "C" void *__kernelEntry;
