@@ -6,10 +6,16 @@
 static_assert(services::commandBufferSize <= RunningProgram::nameSize,
               "a fault report names every program that a command can name");
 
+extern "C" __attribute__((noinline)) void __tosk_program_loaded(const char *path, const void *area, unsigned size)
+{
+    asm volatile("" : : "r"(path), "r"(area), "r"(size) : "memory");
+}
+
 int runGuest(GuestEntry entry, const char *name, void *area, const aout::Header &header)
 {
     RunningProgram running;
     exeloadDescribe(running, name, area, header);
+    __tosk_program_loaded(running.path, area, running.text + running.data + running.bss);
     const RunningProgram *outer = __runningProgram;
     __runningProgram = &running;
     int result = entry(&services::table);

@@ -10,4 +10,10 @@
 // freeing the area is the caller's.
 int runGuest(GuestEntry entry, const char *name, void *area, const aout::Header &header);
 
+// Called with each program just loaded, before it runs, and doing nothing:
+// a debugger breaks here to load the program's symbols at `area` (what
+// dynamic linkers do for libraries). `path` is the image's file from the
+// root, `size` its text, data and bss.
+extern "C" void __tosk_program_loaded(const char *path, const void *area, unsigned size);
+
 #endif

@@ -9,7 +9,8 @@
 #                                else a wrapper that runs it through qemu
 #   bin/tosk-run-arm, bin/tosk-run-i386   the same for tosk-run
 #   bin/tosk, bin/tosk-run       the target native to this machine
-#   bin/tosk-cc, tosk-elf2aout, tosk-aoutdump
+#   bin/tosk-cc, tosk-gdb, tosk-elf2aout, tosk-aoutdump
+#   lib/tosk/tosk-gdb.py         gdb's half of tosk-gdb
 #   lib/tosk/<arch>/             the real tosk and tosk-run, crt0.o, libguest.a
 #   lib/tosk/VERSION             the version that tosk-cc reports
 #   lib/tosk/include/, guest.ld  the guest headers and linker script
@@ -42,6 +43,8 @@ manifest() {
     echo "sdk/guest.ld lib/tosk/guest.ld 644"
     echo "VERSION lib/tosk/VERSION 644"
     echo "sdk/tosk-cc bin/tosk-cc 755"
+    echo "sdk/tosk-gdb bin/tosk-gdb 755"
+    echo "sdk/tosk-gdb.py lib/tosk/tosk-gdb.py 644"
     echo "build/native/tosk-elf2aout bin/tosk-elf2aout 755"
     echo "build/native/tosk-aoutdump bin/tosk-aoutdump 755"
     echo "tosk.1 share/man/man1/tosk.1 644"

@@ -11,6 +11,7 @@ need i686-linux-gnu-g++ g++-i686-linux-gnu
 need python3 python3
 need g++ g++
 need make make
+need gdb-multiarch gdb-multiarch
 case "$(uname -m)" in
     arm*|aarch64) ;;
     *) need qemu-arm qemu-user ;;

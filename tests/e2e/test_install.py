@@ -69,6 +69,13 @@ class Install(unittest.TestCase):
         p = self.ok(os.path.join(bin, f"tosk-run-{ARCH}"), "--binfmt")
         self.assertTrue(p.stdout.endswith(f":{os.path.realpath(bin)}/tosk-run-{ARCH}:\n"), p.stdout)
 
+        # tosk-gdb finds the installed host and its script for gdb.
+        if shutil.which("gdb-multiarch"):
+            p = sh(os.path.join(bin, "tosk-gdb"), "--arch", ARCH, "--batch", "-ex", "continue", "hello.exe",
+                   cwd=self.work)
+            self.assertEqual(p.returncode, 1, p.stdout + p.stderr)  # hello returns argc
+            self.assertIn("tosk-gdb: hello.exe loaded at 0x", p.stdout)
+
         # Built without --arch, for this machine: the installed tosk and
         # tosk-run run it as they are.
         self.ok(toskcc, "-o", "native.exe", "hello.c")
