@@ -11,14 +11,14 @@ extern "C" __attribute__((noinline)) void __tosk_program_loaded(const char *path
     asm volatile("" : : "r"(path), "r"(area), "r"(size) : "memory");
 }
 
-int runGuest(GuestEntry entry, const char *name, void *area, const aout::Header &header)
+int runGuest(GuestEntry entry, const char *name, void *area, const aout::Header &header, HostServices *table)
 {
     RunningProgram running;
     exeloadDescribe(running, name, area, header);
     __tosk_program_loaded(running.path, area, running.text + running.data + running.bss);
     const RunningProgram *outer = __runningProgram;
     __runningProgram = &running;
-    int result = entry(&services::table);
+    int result = entry(table);
     __runningProgram = outer;
     stream::leaveArea(area, programAreaSize);
     return result;

@@ -3,12 +3,14 @@
 #define TOSK_HOST_GUEST_H
 
 #include "loader/exeload.h"
+#include "services/host.h"
 
 // Runs the guest loaded into `area` from the file `name` with the services
-// table, names it in the report of a fault while it runs, and when it
+// table (or a traced copy of it), names it in the report of a fault while it runs, and when it
 // returns takes the streams' buffers out of its area. Returns its result;
 // freeing the area is the caller's.
-int runGuest(GuestEntry entry, const char *name, void *area, const aout::Header &header);
+int runGuest(GuestEntry entry, const char *name, void *area, const aout::Header &header,
+             HostServices *table = &services::table);
 
 // Called with each program just loaded, before it runs, and doing nothing:
 // a debugger breaks here to load the program's symbols at `area` (what

@@ -12,6 +12,7 @@
 #include "host/guest.h"
 #include "loader/area.h"
 #include "services/host.h"
+#include "services/trace.h"
 #include "startup.h"
 #include "stream.h"
 #include "syscall.h"
@@ -23,7 +24,7 @@ using exeload::Failure;
 // Shells' conventions: a program that is not there, one that cannot run.
 constexpr int statusUsage = 2, statusCannotRun = 126, statusNotFound = 127;
 
-const char usage[] = "usage: tosk-run [--] prog.exe [arg ...]\n"
+const char usage[] = "usage: tosk-run [--trace[=FILE]] [--] prog.exe [arg ...]\n"
                      "       tosk-run --binfmt | --help | --version\n";
 const char helpText[] =
     "Runs the tosk guest prog.exe (an a.out OMAGIC image) like a program of\n"
@@ -32,6 +33,9 @@ const char helpText[] =
     "signal, when it faults). Nothing of the host's own is printed; errors go\n"
     "to standard error.\n"
     "\n"
+    "  --trace[=FILE]  write a line for each call the guest makes into the\n"
+    "              services table (to standard error, or FILE): the slot, its\n"
+    "              arguments, its result, the nesting depth\n"
     "  --binfmt    print the line that registers this target's a.out images\n"
     "              with Linux's binfmt_misc, so that ./prog.exe runs directly\n"
     "  --help      print this text\n"
@@ -171,11 +175,18 @@ int main(int argc, char **argv)
     fault::reporter = "tosk-run";
     services::completeTable();
     stream::lineInputOnStdin = terminal::present();
-    // Options come first and alone; -- ends them, for a program named -x.
+    // Options come first: --trace before the program, the others alone;
+    // -- ends them, for a program named -x.
     int first = 1;
-    const char *option = argc > 1 && argv[1][0] == '-' ? argv[1] : nullptr;
+    const char *traceTo = nullptr;
+    if (argc > 1 && (!strcmp(argv[1], "--trace") || !strncmp(argv[1], "--trace=", 8)))
+        traceTo = argv[first++][7] ? argv[first - 1] + 8 : "";
+    const char *option = first < argc && argv[first][0] == '-' ? argv[first] : nullptr;
     if (option && !strcmp(option, "--")) {
-        first = 2;
+        first++;
+    } else if (option && traceTo) {
+        fprintf(stderr, "tosk-run: unknown option %s\n%s", option, usage);
+        return statusUsage;
     } else if (option) {
         bool help = !strcmp(option, "--help"), version = !strcmp(option, "--version");
         bool binfmtLine = !strcmp(option, "--binfmt");
@@ -220,5 +231,14 @@ int main(int argc, char **argv)
     const char *builtFor = aout::machineName(aout::machineOf(header.info));
     if (builtFor && aout::machineOf(header.info) != aout::machineHere)
         return refuseForeign(program, builtFor);
-    return runGuest(entry, program, area, header);
+    HostServices *table = &services::table;
+    if (traceTo) {
+        int fd = *traceTo ? __open(traceTo, O_WRONLY | O_CREAT | O_TRUNC, 0666) : 2;
+        if (fd < 0) {
+            fprintf(stderr, "tosk-run: %s: cannot write the trace (error %d)\n", traceTo, -fd);
+            return statusUsage;
+        }
+        table = trace::table(fd, area, programAreaSize);
+    }
+    return runGuest(entry, program, area, header, table);
 }

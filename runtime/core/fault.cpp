@@ -7,6 +7,7 @@
 // held off, which makes the kernel end the process at once instead of
 // calling the handler again.
 #include "fault.h"
+#include "line.h"
 #include "pool.h"
 #include "startup.h"
 #include "stream.h"
@@ -46,61 +47,6 @@ struct SignalInfo {
 };
 // Codes above 0 and below SI_KERNEL come with the address the fault touched.
 constexpr int siKernel = 0x80;
-
-// One line of the report, built in static memory; what does not fit is cut.
-class Line {
-public:
-    Line &operator<<(const char *s)
-    {
-        while (*s && n < sizeof text)
-            text[n++] = *s++;
-        return *this;
-    }
-    Line &operator<<(int v)
-    {
-        char digits[12];
-        char *p = digits + sizeof digits;
-        *--p = 0;
-        unsigned u = v < 0 ? 0u - unsigned(v) : unsigned(v);
-        do
-            *--p = char('0' + u % 10);
-        while (u /= 10);
-        if (v < 0)
-            *--p = '-';
-        return *this << p;
-    }
-    Line &hex(uintptr_t v)
-    {
-        char digits[2 + 2 * sizeof v + 1];
-        char *p = digits + sizeof digits;
-        *--p = 0;
-        do
-            *--p = "0123456789abcdef"[v % 16];
-        while (v /= 16);
-        *--p = 'x';
-        *--p = '0';
-        return *this << p;
-    }
-    // Ends the line and sends it to fd, unless standard error was closed
-    // (its descriptor may belong to a file of the guest's by now).
-    void send(int fd)
-    {
-        if (n == sizeof text)
-            n--;
-        text[n++] = '\n';
-        for (size_t done = 0; fd >= 0 && done < n;) {
-            int r = __write(fd, text + done, n - done);
-            if (r <= 0)
-                break;
-            done += r;
-        }
-        n = 0;
-    }
-
-private:
-    char text[1024] = {};
-    size_t n = 0;
-};
 
 constinit Line line;
 
@@ -206,6 +152,8 @@ void writePending(FILE *f)
 void onSignal(int n, void *info, void *context)
 {
     terminal::restore();
+    // Standard error's descriptor from its record: -1 once the guest closed
+    // it, when descriptor 2 may be a file of the guest's.
     for (const Handled &s : handled)
         if (s.number == n)
             report(s, static_cast<const SignalInfo *>(info), context, __stdStreams[2].fd);

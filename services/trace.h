@@ -1,0 +1,15 @@
+// The services table of a traced run (tosk-run --trace).
+#ifndef TOSK_SERVICES_TRACE_H
+#define TOSK_SERVICES_TRACE_H
+
+#include <stddef.h>
+#include "services/services.h"
+
+namespace trace {
+// A copy of the services table whose function slots write a line to fd for
+// each call: the depth, the slot's name, its arguments by their types, its
+// result. Pointers into [area, area + size) show as offsets into it.
+HostServices *table(int fd, const void *area, size_t size);
+}
+
+#endif
