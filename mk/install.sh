@@ -14,7 +14,7 @@
 #   lib/tosk/<arch>/             the real tosk and tosk-run, crt0.o, libguest.a
 #   lib/tosk/VERSION             the version that tosk-cc reports
 #   lib/tosk/include/, guest.ld  the guest headers and linker script
-#   share/man/man1/tosk.1, tosk-run.1, share/doc/tosk/  the manual pages, guide and samples
+#   share/man/man1/tosk*.1, share/doc/tosk/  the manual pages, guide and samples
 set -eu
 
 mode=$1
@@ -49,6 +49,8 @@ manifest() {
     echo "build/native/tosk-aoutdump bin/tosk-aoutdump 755"
     echo "tosk.1 share/man/man1/tosk.1 644"
     echo "tosk-run.1 share/man/man1/tosk-run.1 644"
+    echo "tosk-gdb.1 share/man/man1/tosk-gdb.1 644"
+    echo "tosk-aoutdump.1 share/man/man1/tosk-aoutdump.1 644"
     echo "docs/guests.md share/doc/tosk/guests.md 644"
     for s in samples/*.c; do
         echo "$s share/doc/tosk/samples/${s##*/} 644"

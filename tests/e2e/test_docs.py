@@ -75,7 +75,7 @@ class Docs(unittest.TestCase):
     def test_the_manual_pages_render_without_warnings(self):
         if not shutil.which("groff"):
             self.skipTest("groff is not installed")
-        for page in ("tosk.1", "tosk-run.1"):
+        for page in ("tosk.1", "tosk-run.1", "tosk-gdb.1", "tosk-aoutdump.1"):
             with self.subTest(page=page):
                 p = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-z", os.path.join(ROOT, page)],
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
