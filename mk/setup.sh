@@ -9,6 +9,7 @@ need() { command -v "$1" >/dev/null 2>&1 || pkgs="$pkgs $2"; }
 need arm-linux-gnueabihf-g++ g++-arm-linux-gnueabihf
 need i686-linux-gnu-g++ g++-i686-linux-gnu
 need python3 python3
+python3 -c "import mpmath" 2>/dev/null || pkgs="$pkgs python3-mpmath"  # the oracle of tests/e2e/test_math.py
 need g++ g++
 need make make
 need gdb-multiarch gdb-multiarch

@@ -103,7 +103,8 @@ GUEST_RUNTIME := runtime/arch/$(ARCH)/setjmp.S $(wildcard runtime/arch/$(ARCH)/i
     $(addprefix runtime/stdio/,putchar.cpp puts.cpp getchar.cpp tmpfile.cpp fgetpos.cpp freopen.cpp setbuf.cpp) \
     $(addprefix runtime/string/,strtok.cpp strdup.cpp strnlen.cpp memccpy.cpp strcoll.cpp) \
     runtime/locale/localeconv.cpp \
-    $(addprefix runtime/time/,gmtime.cpp asctime.cpp mktime.cpp difftime.cpp strftime.cpp)
+    $(addprefix runtime/time/,gmtime.cpp asctime.cpp mktime.cpp difftime.cpp strftime.cpp) \
+    $(wildcard runtime/math/*.cpp)
 SDK_OWN := $(patsubst sdk/lib/%.c,$(SDK)/obj/%.o,$(filter-out sdk/lib/slotcheck.c,$(wildcard sdk/lib/*.c)))
 # The trampolines come first in the archive: ld takes the first member that
 # defines a name, so sdk/lib's versions of slot functions (atexit's exit,

@@ -1,0 +1,183 @@
+// What the <math.h> functions share: the fields of float and double, exact
+// scaling by powers of two, the error conventions of math.h, and the one
+// rule for excess precision.
+#ifndef _TOSK_MATH_INTERNAL_H
+#define _TOSK_MATH_INTERNAL_H
+
+#include <errno.h>
+#include <float.h>
+#include <math.h>
+#include <stdint.h>
+
+namespace math {
+
+// The binary formats, for the functions written once for both.
+template <typename F> struct Format;
+
+template <> struct Format<double> {
+    typedef uint64_t Bits;
+    static constexpr int fractionBits = 52;
+    static constexpr int bias = 1023;
+};
+
+template <> struct Format<float> {
+    typedef uint32_t Bits;
+    static constexpr int fractionBits = 23;
+    static constexpr int bias = 127;
+};
+
+template <typename F> using Bits = typename Format<F>::Bits;
+template <typename F> constexpr Bits<F> signOf = Bits<F>{1} << (sizeof(F) * 8 - 1);
+template <typename F> constexpr Bits<F> fractionOf = (Bits<F>{1} << Format<F>::fractionBits) - 1;
+template <typename F> constexpr int maxField = 2 * Format<F>::bias + 1;
+
+inline uint64_t bits(double x) { return __builtin_bit_cast(uint64_t, x); }
+inline uint32_t bits(float x) { return __builtin_bit_cast(uint32_t, x); }
+template <typename F> F fromBits(Bits<F> b) { return __builtin_bit_cast(F, b); }
+inline double fromBits(uint64_t b) { return fromBits<double>(b); }
+
+// The biased exponent field: 0 for zeros and subnormals, maxField for
+// infinities and NaNs.
+template <typename F> int exponentField(F x)
+{
+    return static_cast<int>(bits(x) >> Format<F>::fractionBits) & maxField<F>;
+}
+
+// A finite nonzero value as significand * 2^exponent, the significand
+// normalised to fractionBits + 1 bits even for a subnormal value.
+struct Parts {
+    bool negative;
+    int exponent;
+    uint64_t significand;
+};
+
+template <typename F> Parts decompose(F x)
+{
+    constexpr int p = Format<F>::fractionBits;
+    Bits<F> b = bits(x);
+    int field = exponentField(x);
+    uint64_t m = b & fractionOf<F>;
+    int e = field - Format<F>::bias - p;
+    if (field)
+        m |= uint64_t{1} << p;
+    else
+        for (e++; !(m >> p); e--)
+            m <<= 1;
+    return {(b & signOf<F>) != 0, e, m};
+}
+
+// m * 2^e, for m below 2^(fractionBits + 1): exact where that is
+// representable, an infinity above the range, and rounded to nearest, ties
+// to even, below the normal range.
+template <typename F> F compose(bool negative, uint64_t m, long e)
+{
+    constexpr int p = Format<F>::fractionBits;
+    constexpr long minExponent = 1 - Format<F>::bias - p;  // of a subnormal's last bit
+    Bits<F> sign = negative ? signOf<F> : 0;
+    if (!m)
+        return fromBits<F>(sign);
+    for (; !(m >> p); e--)
+        m <<= 1;
+    if (e > Format<F>::bias - p)
+        return fromBits<F>(sign | static_cast<Bits<F>>(maxField<F>) << p);
+    if (e < minExponent) {
+        long shift = minExponent - e;
+        if (shift > p + 2)
+            return fromBits<F>(sign);
+        uint64_t rest = m & ((uint64_t{1} << shift) - 1), half = uint64_t{1} << (shift - 1);
+        m >>= shift;
+        if (rest > half || (rest == half && (m & 1)))
+            m++;  // a carry into the exponent field makes the smallest normal number
+        return fromBits<F>(sign | static_cast<Bits<F>>(m));
+    }
+    Bits<F> field = static_cast<Bits<F>>(e - minExponent + 1);
+    return fromBits<F>(sign | field << p | (static_cast<Bits<F>>(m) & fractionOf<F>));
+}
+
+// Where the compiler evaluates double expressions in a wider format (the
+// x87, FLT_EVAL_METHOD 2) a value is rounded to double only when it is
+// stored, and not predictably. narrow stores it: every step that needs a
+// value to be exactly a double (an error-free sum, a split, a result) goes
+// through it. Elsewhere it is nothing.
+inline double narrow(double x)
+{
+    if constexpr (FLT_EVAL_METHOD != 0)
+        __asm__("" : "+m"(x));
+    return x;
+}
+
+// x rounded to the nearest integer, for |x| < 2^31: adding 1.5 2^52 leaves
+// it in the sum's last bits.
+struct Nearest {
+    double value;
+    int integer;
+};
+
+inline Nearest nearest(double x)
+{
+    constexpr double shifter = 0x1.8p52;
+    double t = narrow(x + shifter);
+    return {t - shifter, static_cast<int32_t>(static_cast<uint32_t>(bits(t)))};
+}
+
+// 2^k for -1022 <= k <= 1023.
+inline double twoTo(int k) { return fromBits(static_cast<uint64_t>(k + Format<double>::bias) << 52); }
+
+// x * 2^k for any k, in at most three multiplications of which only the
+// last can round: exact where the result is a normal number, rounded once
+// below. (Far from 1 an x can pass the range on the way: the results here
+// are near 1 times 2^k, or x is subnormal and k large.)
+inline double scale(double x, int k)
+{
+    if (k > 1023) {
+        x *= twoTo(1023);
+        k = k - 1023 > 1023 ? 1023 : k - 1023;
+    } else if (k < -1022) {
+        x *= twoTo((k < -1222 ? -1222 : k) + 200);
+        k = -200;
+    }
+    return narrow(x * twoTo(k));
+}
+
+// x * 2^k in two exact steps, where x 2^(k/2) and the result are normal.
+inline double scaleExactly(double x, int k) { return x * twoTo(k / 2) * twoTo(k - k / 2); }
+
+// A domain error: NaN.
+inline double domainError()
+{
+    errno = EDOM;
+    return __builtin_nan("");
+}
+
+// A pole error: the exact result is an infinity.
+inline double poleError(bool negative)
+{
+    errno = ERANGE;
+    return negative ? -HUGE_VAL : HUGE_VAL;
+}
+
+// r is the result for an exact value that is finite and not zero: an
+// infinity (overflow), or a result below the normal range (underflow), is
+// a range error.
+template <typename F> F ranged(F r)
+{
+    constexpr F smallest = sizeof(F) == sizeof(float) ? FLT_MIN : DBL_MIN;
+    if (__builtin_isinf(r) || __builtin_fabs(r) < smallest)
+        errno = ERANGE;
+    return r;
+}
+
+// The float result of a double computation r whose own range errors were
+// reported: only the range of float is left to judge. A nonzero r stands
+// for a nonzero exact result.
+inline float single(double r)
+{
+    float f = static_cast<float>(r);
+    if (r != 0 && !__builtin_isinf(r))
+        ranged(f);
+    return f;
+}
+
+}  // namespace math
+
+#endif

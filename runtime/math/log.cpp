@@ -1,0 +1,15 @@
+#include "kernels.h"
+
+extern "C" {
+
+double log(double x)
+{
+    double r;
+    if (math::logOutside(x, r))
+        return r;
+    return math::value(math::logarithm(x));
+}
+
+float logf(float x) { return math::single(log(x)); }
+
+}

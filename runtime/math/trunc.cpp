@@ -1,0 +1,9 @@
+#include "rounding.h"
+
+extern "C" {
+
+double trunc(double x) { return math::integral(x, math::Rounding::towardZero); }
+
+float truncf(float x) { return math::integral(x, math::Rounding::towardZero); }
+
+}
