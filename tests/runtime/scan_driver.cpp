@@ -10,7 +10,10 @@
 //                         the result, then for each of the items (comma-separated:
 //                         bN = the block's first N bytes as a little-endian number,
 //                         s = the block's string) its value, or "-" if the block is
-//                         untouched
+//                         untouched; then the same through fscanf on a file that
+//                         holds the text, which must agree with sscanf in its
+//                         result and every block (else " stream-differs" ends
+//                         the line)
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -157,7 +160,24 @@ void integers(char *line)
     putSigned(atol(s));
 }
 
-alignas(16) unsigned char blocks[16][512];
+alignas(16) unsigned char blocks[16][512], again[16][512];
+
+// fscanf on a file holding s, into `again`: true when it agrees with what
+// sscanf did (result r, the blocks), %n's counts included.
+bool streamAgrees(const char *s, const char *format, int r)
+{
+    FILE *f = fopen("scan-stream.tmp", "wb+");
+    if (!f || fputs(s, f) == EOF || fseek(f, 0, SEEK_SET) != 0)
+        return false;
+    memset(again, 0xa5, sizeof again);
+    unsigned char(*p)[512] = again;
+    int got = fscanf(f, format, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10], p[11],
+                     p[12], p[13], p[14], p[15]);
+    bool same = got == r && memcmp(again, blocks, sizeof blocks) == 0;
+    fclose(f);
+    remove("scan-stream.tmp");
+    return same;
+}
 
 void scanned(char *line)
 {
@@ -168,6 +188,7 @@ void scanned(char *line)
     unsigned char(*p)[512] = blocks;
     int r = sscanf(s, format, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10], p[11],
                    p[12], p[13], p[14], p[15]);
+    bool agrees = streamAgrees(s, format, r);
     putSigned(r);
     for (int k = 0; *items; k++) {
         char *item = items;
@@ -190,6 +211,9 @@ void scanned(char *line)
             putBytes(blocks[k], size);
         }
     }
+    if (!agrees)
+        for (const char *c = " stream-differs"; *c; c++)
+            put(*c);
 }
 
 char in[1 << 20];
