@@ -7,7 +7,7 @@ namespace {
 
 // atan(j/16), j = 0..16.
 constexpr math::Pair atans[17] = {
-{0.0, 0.0},
+    {0.0, 0.0},
     {0x1.ff55bb72cfdeap-5, -0x1.c934d86d23f1dp-60},
     {0x1.fd5ba9aac2f6ep-4, -0x1.cd37686760c17p-59},
     {0x1.7b97b4bce5b02p-3, 0x1.347b0b4f881cap-58},

@@ -7,8 +7,8 @@
 namespace {
 
 // cbrt m for 1 <= m < 2, to 2^-19 (a Chebyshev fit).
-constexpr double estimate[] = {0x1.e68ceb1fc3429p-2, 0x1.a9da3cc66f245p-1, -0x1.d758498b983bcp-2,
-                              0x1.92bfc00e33108p-3,  -0x1.8bd2dce403128p-5, 0x1.4c7608a04eba1p-8};
+constexpr double estimate[] = {0x1.e68ceb1fc3429p-2, 0x1.a9da3cc66f245p-1,  -0x1.d758498b983bcp-2,
+                               0x1.92bfc00e33108p-3, -0x1.8bd2dce403128p-5, 0x1.4c7608a04eba1p-8};
 constexpr double cbrtOfTwo[3] = {1, 0x1.428a2f98d728bp+0, 0x1.965fea53d6e3dp+0};  // 2^(r/3)
 // ((1 + d)^(1/3) - 1) / d
 constexpr double series[] = {1.0 / 3, -1.0 / 9, 5.0 / 81, -10.0 / 243};

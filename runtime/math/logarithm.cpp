@@ -13,7 +13,7 @@ struct Interval {
 
 // Interval j holds the m whose bits lie in [bits(0.6875) + j 2^45, + 2^45).
 constexpr Interval intervals[128] = {
-{0x1.7400000000000p+0, {-0x1.7eaf83b82afc3p-2, -0x1.92ce979ed2950p-56}},
+    {0x1.7400000000000p+0, {-0x1.7eaf83b82afc3p-2, -0x1.92ce979ed2950p-56}},
     {0x1.7200000000000p+0, {-0x1.792a55fdd47a2p-2, -0x1.f057691fe9ed7p-56}},
     {0x1.7000000000000p+0, {-0x1.739d7f6bbd007p-2, 0x1.8c76ceb014b04p-56}},
     {0x1.6e00000000000p+0, {-0x1.6e08eaa2ba1e4p-2, 0x1.cfb1b39ca3a0fp-56}},

@@ -19,8 +19,8 @@ template <typename F> F integral(F x, Rounding mode)
         return x;
     bool negative = sign != 0;
     if (e < 0) {  // 0 < |x| < 1: the result is 0 or 1 in magnitude
-        bool one = mode == Rounding::down    ? negative
-                   : mode == Rounding::up    ? !negative
+        bool one = mode == Rounding::down       ? negative
+                   : mode == Rounding::up       ? !negative
                    : mode == Rounding::halfAway ? e == -1
                    : mode == Rounding::halfEven ? e == -1 && (b & fractionOf<F>) != 0
                                                 : false;
@@ -32,8 +32,8 @@ template <typename F> F integral(F x, Rounding mode)
     Bits<F> unit = Bits<F>{1} << (p - e), fraction = unit - 1, rest = b & fraction, half = unit >> 1;
     if (!rest)
         return x;
-    bool away = mode == Rounding::down    ? negative
-                : mode == Rounding::up    ? !negative
+    bool away = mode == Rounding::down       ? negative
+                : mode == Rounding::up       ? !negative
                 : mode == Rounding::halfAway ? rest >= half
                 : mode == Rounding::halfEven ? rest > half || (rest == half && (b & unit))
                                              : false;

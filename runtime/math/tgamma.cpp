@@ -28,7 +28,7 @@ double tgamma(double x)
         return math::domainError();
     if (x > 0x1.573fae561f647p+7)  // gamma x > DBL_MAX from 171.6243769563027 on
         return math::ranged(HUGE_VAL);
-    if (__builtin_fabs(x) < 0x1p-54)  // gamma x = 1/x - 0.577... + O(x)
+    if (__builtin_fabs(x) < 0x1p-60)  // gamma x = 1/x - 0.577... + O(x): the rest is below 2^-60 of it
         return math::ranged(math::narrow(1 / x));
     if (x >= 10)
         return math::toDouble(math::exponential(math::logGammaLarge({x, 0})));

@@ -240,6 +240,15 @@ def generators(c):
         """One-argument tuples from any of the makers."""
         return lambda: (c.rng.choice(makers)(),)
 
+    def no_pole(*makers):
+        """The same without the poles of gamma, 0, -1, -2, ..."""
+        def make():
+            while True:
+                x = c.rng.choice(makers)()
+                if x > 0 or x != math.floor(x):
+                    return (x,)
+        return make
+
     def hard(*values):
         return [(v,) for v in values]
 
@@ -343,10 +352,10 @@ def generators(c):
         "hypot": (hypot_args, [(big, big / 2), (3 * least, 4 * least), (1.0, 2.0 ** -30), (tiny, tiny)]),
         "erf": (one(lambda: u(-7, 7), lambda: mag(1e-30, 6, True)), hard_erf),
         "erfc": (one(lambda: u(-7, 28), lambda: mag(1e-30, 28, True)), hard_erf),
-        "tgamma": (one(lambda: u(-20, 20), lambda: mag(1e-8, 171.6, True), lambda: u(-190, -170)),
-                   hard(*(x for t in (1.0, 2.0, 10.0, 171.6243769563027, -0.5, -1 + 2.0 ** -20, -2.5, 2.0 ** -54)
+        "tgamma": (no_pole(lambda: u(-20, 20), lambda: mag(1e-8, 171.6, True), lambda: u(-190, -170)),
+                   hard(*(x for t in (1.0, 2.0, 10.0, 171.6243769563027, -0.5, -1 + 2.0 ** -20, -2.5, 2.0 ** -54, 2.0 ** -60)
                           for x in near(t, 2) if x > 0 or x != math.floor(x)))),
-        "lgamma": (one(lambda: u(-20, 20), lambda: mag(1e-30, big), lambda: u(-200, -20)),
+        "lgamma": (no_pole(lambda: u(-20, 20), lambda: mag(1e-30, big), lambda: u(-200, -20)),
                    hard(*(x for t in (1.0, 2.0, 10.0, 0.5, 1e305, 2.0 ** -54) for x in near(t, 2)),
                         *(x for z in lgamma_zeros for x in near(z, 2) + [fmt.of(z * (1 + 2.0 ** -k)) for k in (12, 24, 36)]))),
         "floor": (one(c.bits), halves),
