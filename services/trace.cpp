@@ -137,17 +137,22 @@ template <typename R, typename... A> struct Traced<R(A...)> {
 };
 
 // The variadic slots go through their va_list forms; the va_list ones show
-// their list as its place alone.
+// their list as its place alone. Each writes its line once the call is done.
+template <typename... A> int logged(int r, const char *name, A... a)
+{
+    call(name, a...);
+    line << " = " << r;
+    line.send(out);
+    return r;
+}
+
 int tracedPrintf(const char *format, ...)
 {
     va_list ap;
     va_start(ap, format);
     int r = vfprintf(stdout, format, ap);
     va_end(ap);
-    call("printf", format);
-    line << " = " << r;
-    line.send(out);
-    return r;
+    return logged(r, "printf", format);
 }
 
 int tracedFprintf(FILE *f, const char *format, ...)
@@ -156,10 +161,7 @@ int tracedFprintf(FILE *f, const char *format, ...)
     va_start(ap, format);
     int r = vfprintf(f, format, ap);
     va_end(ap);
-    call("fprintf", f, format);
-    line << " = " << r;
-    line.send(out);
-    return r;
+    return logged(r, "fprintf", f, format);
 }
 
 int tracedSprintf(char *s, const char *format, ...)
@@ -168,10 +170,7 @@ int tracedSprintf(char *s, const char *format, ...)
     va_start(ap, format);
     int r = vsprintf(s, format, ap);
     va_end(ap);
-    call("sprintf", s, format);
-    line << " = " << r;
-    line.send(out);
-    return r;
+    return logged(r, "sprintf", s, format);
 }
 
 int tracedSscanf(const char *s, const char *format, ...)
@@ -180,28 +179,17 @@ int tracedSscanf(const char *s, const char *format, ...)
     va_start(ap, format);
     int r = vsscanf(s, format, ap);
     va_end(ap);
-    call("sscanf", s, format);
-    line << " = " << r;
-    line.send(out);
-    return r;
+    return logged(r, "sscanf", s, format);
 }
 
 int tracedVfprintf(FILE *f, const char *format, va_list ap)
 {
-    int r = vfprintf(f, format, ap);
-    call("vfprintf", f, format);
-    line << " = " << r;
-    line.send(out);
-    return r;
+    return logged(vfprintf(f, format, ap), "vfprintf", f, format);
 }
 
 int tracedVsprintf(char *s, const char *format, va_list ap)
 {
-    int r = vsprintf(s, format, ap);
-    call("vsprintf", s, format);
-    line << " = " << r;
-    line.send(out);
-    return r;
+    return logged(vsprintf(s, format, ap), "vsprintf", s, format);
 }
 
 // The slots whose arguments end in ... or a va_list (on i386 a plain char *,
