@@ -25,6 +25,21 @@ void holdStandardDescriptors()
             __open("/dev/null", O_RDWR, 0);
 }
 
+// The static constructors of the program's C++ objects, which the linker
+// gathers between these symbols. They run once, when the streams and the
+// memory manager are ready, so a constructor may print or allocate.
+using Constructor = void (*)();
+extern "C" Constructor __preinit_array_start[], __preinit_array_end[];
+extern "C" Constructor __init_array_start[], __init_array_end[];
+
+void runConstructors()
+{
+    for (Constructor *c = __preinit_array_start; c != __preinit_array_end; c++)
+        (*c)();
+    for (Constructor *c = __init_array_start; c != __init_array_end; c++)
+        (*c)();
+}
+
 }  // namespace
 
 extern "C" {
@@ -56,9 +71,11 @@ int __start(int argc, char **argv)
     }
 
     int result;
-    if (setjmp(__exitJump) == 0)
+    if (setjmp(__exitJump) == 0) {
+        if (__startDepth == 1)
+            runConstructors();
         result = __genstart ? __genmain(argc, argv) : main(argc, argv);
-    else
+    } else
         result = __exitStatus;
 
     __exitStatus = outerStatus;

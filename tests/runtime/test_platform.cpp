@@ -1,5 +1,6 @@
-// The process entry's pool, the system-call wrappers and setjmp/longjmp.
+// The process entry's pool, the system-call wrappers, setjmp/longjmp and static constructors.
 #include <setjmp.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include "check.h"
@@ -152,6 +153,21 @@ void testSetjmp()
     CHECK(scale * 2 == 3.0);
 }
 
+// A static object whose constructor allocates and writes to a stream: it
+// runs before main, once the memory manager and the streams are ready.
+struct Constructed {
+    int value;
+    void *block;
+    Constructed() : value(42), block(malloc(16)) { fputs("", stdout); }
+};
+Constructed constructed;
+
+void testStaticConstructors()
+{
+    CHECK_EQ(constructed.value, 42);
+    CHECK(constructed.block != nullptr);
+}
+
 }  // namespace
 
 int main(int, char **)
@@ -161,5 +177,6 @@ int main(int, char **)
     testWrappers();
     testAuxiliary();
     testSetjmp();
+    testStaticConstructors();
     return check::summary();
 }
