@@ -37,6 +37,15 @@ const char *const usageText[] = {
     "e.g. tosk tolva.exe\n",
 };
 
+// The command line: the options, then a program and at most one parameter.
+struct Options {
+    bool quiet = false;
+    bool shell = false;
+    bool usage = false;
+    const char *program = nullptr;    // named on the command line
+    const char *parameter = nullptr;
+};
+
 bool takeOption(int &argc, char **&argv, const char *option)
 {
     if (argc <= 1 || strcmp(argv[1], option) != 0)
@@ -44,6 +53,23 @@ bool takeOption(int &argc, char **&argv, const char *option)
     argc--;
     argv++;
     return true;
+}
+
+Options parseOptions(int argc, char **argv)
+{
+    Options o;
+    if (argc <= 1)
+        return o;
+    o.quiet = takeOption(argc, argv, "-quiet");
+    o.shell = takeOption(argc, argv, "-shell");
+    o.quiet = takeOption(argc, argv, "-quiet") || o.quiet;
+    if (argc == 1 || argv[1][0] == '-' || argc > 3) {
+        o.usage = true;
+    } else {
+        o.program = argv[1];
+        o.parameter = argc == 3 ? argv[2] : nullptr;
+    }
+    return o;
 }
 
 // The command-line program name and parameter, joined by one blank, when
@@ -61,97 +87,107 @@ bool setCommand(const char *program, const char *parameter)
     return true;
 }
 
+// With no program named, commands come from the automatic command file, or
+// from the shell file (which implies -shell), or else from the console.
+FILE *openCommandSource(bool &shell)
+{
+    if (FILE *f = fopen(autoCommands, "r"))
+        return f;
+    if (FILE *f = fopen(autoShell, "r")) {
+        shell = true;
+        return f;
+    }
+    printf(msgConsole);
+    return stdin;
+}
+
+// A line read whole fits the command buffer, so copying it there is safe.
+static_assert(lineSize <= services::commandBufferSize);
+
+// The next command from the source into the command buffer, with its
+// program name left in lineBuffer; null at the end of the commands.
+const char *nextCommand(FILE *source)
+{
+    while (fgets(lineBuffer, lineSize, source)) {
+        if (char *newline = strchr(lineBuffer, '\n'))
+            *newline = 0;
+        if (lineBuffer[0] == 0) {
+            if (source == stdin)
+                return nullptr;
+            continue;
+        }
+        if (lineBuffer[0] == '#')
+            continue;
+        strcpy(services::commandBuffer, lineBuffer);
+        if (char *blank = strchr(lineBuffer, ' '))
+            *blank = 0;
+        return lineBuffer;
+    }
+    return nullptr;
+}
+
+// One command's cycle: a fresh area, the load, the run, the result. False
+// when the host must end with status 1.
+bool runCommand(const char *program, bool quiet)
+{
+    void *area = calloc(1, programAreaSize);
+    if (!area) {
+        printf(msgNoMemory);
+        return false;
+    }
+    GuestEntry entry;
+    aout::Header header;
+    if (exeloadDoload(&entry, program, &area, &header) != 0) {
+        printf(msgLoadFailed);
+        return false;
+    }
+    printf(msgAbout);
+    int result = runGuest(entry, program, area, header);
+    if (!quiet)
+        printf(msgReturned, result);
+    free(area);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     services::completeTable();
 
-    bool quiet = false, shell = false, usage = false, commandSet = false;
-    const char *program = nullptr;
-    if (argc > 1) {
-        quiet = takeOption(argc, argv, "-quiet");
-        shell = takeOption(argc, argv, "-shell");
-        quiet = takeOption(argc, argv, "-quiet") || quiet;
-        if (argc == 1 || argv[1][0] == '-' || argc > 3) {
-            usage = true;
-        } else {
-            program = argv[1];
-            if (!setCommand(program, argc == 3 ? argv[2] : nullptr)) {
-                printf(msgTooLong, services::commandBufferSize - 1);
-                return 1;
-            }
-            commandSet = true;
-        }
-    }
-
-    if (!quiet && !usage)
-        printf(msgStarting);
-
-    FILE *source = nullptr;
-    if (!usage && !commandSet) {
-        if ((source = fopen(autoCommands, "r"))) {
-        } else if ((source = fopen(autoShell, "r"))) {
-            shell = true;
-        } else {
-            source = stdin;
-            printf(msgConsole);
-        }
-    }
-
-    while (!usage) {
-        if (source) {
-            if (!fgets(lineBuffer, lineSize, source))
-                break;
-            if (char *newline = strchr(lineBuffer, '\n'))
-                *newline = 0;
-            if (lineBuffer[0] == 0) {
-                if (source == stdin)
-                    break;
-                continue;
-            }
-            if (lineBuffer[0] == '#')
-                continue;
-            strcpy(services::commandBuffer, lineBuffer);
-            if (char *blank = strchr(lineBuffer, ' '))
-                *blank = 0;
-            program = lineBuffer;
-        }
-
-        void *area = calloc(1, programAreaSize);
-        if (!area) {
-            printf(msgNoMemory);
-            return 1;
-        }
-        GuestEntry entry;
-        aout::Header header;
-        if (exeloadDoload(&entry, program, &area, &header) != 0) {
-            printf(msgLoadFailed);
-            return 1;
-        }
-        printf(msgAbout);
-        int result = runGuest(entry, program, area, header);
-        if (!quiet)
-            printf(msgReturned, result);
-        free(area);
-
-        if (!source)
-            break;
-        printf(msgAnother);
-    }
-
-    if (usage) {
+    Options o = parseOptions(argc, argv);
+    if (o.usage) {
         for (const char *line : usageText)
             printf("%s", line);
         return 1;
     }
+    if (o.program && !setCommand(o.program, o.parameter)) {
+        printf(msgTooLong, services::commandBufferSize - 1);
+        return 1;
+    }
+    if (!o.quiet)
+        printf(msgStarting);
+
+    bool shell = o.shell;
+    FILE *source = o.program ? nullptr : openCommandSource(shell);
+    if (!source) {
+        if (!runCommand(o.program, o.quiet))
+            return 1;
+    } else {
+        while (const char *program = nextCommand(source)) {
+            if (!runCommand(program, o.quiet))
+                return 1;
+            printf(msgAnother);
+        }
+    }
+
     if (source != stdin && !shell) {
         printf(msgPause);
         fgets(lineBuffer, lineSize, stdin);
     }
     if (source && source != stdin)
         fclose(source);
-    if (!quiet)
+    if (!o.quiet)
         printf(msgExiting);
     return 0;
 }

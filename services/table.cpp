@@ -18,6 +18,9 @@ namespace {
 // What each kind of slot holds before main runs.
 constexpr char *initial_command_buffer = commandBuffer;
 constexpr decltype(HostServices::genmain) initial_genmain = nullptr;
+// Slot 1's fixed value, which a front end writes at start; guests may read
+// it, the host never does.
+constexpr unsigned long startNumber = 24000000;
 }
 
 #define TOSK_SLOT(index, name, kind, type) TOSK_INITIAL_##kind(name),
@@ -31,7 +34,7 @@ constinit HostServices table = {TOSK_SLOTS};
 
 void completeTable()
 {
-    table.number = 24000000;
+    table.number = startNumber;
     table.stdin_ptr = stdin;
     table.stdout_ptr = stdout;
     table.stderr_ptr = stderr;
