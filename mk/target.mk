@@ -127,10 +127,10 @@ $(SDK)/obj/%.o: sdk/lib/%.c sdk/tosk-cc
 	@echo "  CC    $(ARCH) $<"
 	@$(TOSKCC) $(GUEST_CFLAGS) -c $< -o $@
 
-$(SDK)/obj/trampolines.o: sdk/arch/$(ARCH)/trampolines.S sdk/tosk-cc
+$(SDK)/obj/trampolines.o: sdk/arch/$(ARCH)/trampolines.S sdk/arch/trampolines.h sdk/tosk-cc
 	@mkdir -p $(@D)
 	@echo "  AS    $(ARCH) $<"
-	@$(TOSKCC) -Iservices -MMD -MP -c $< -o $@
+	@$(TOSKCC) -Iservices -Isdk/arch -MMD -MP -c $< -o $@
 
 # slotcheck.o holds nothing: compiling it checks the slot types.
 $(SDK)/libguest.a: $(SDK_OBJ) $(SDK)/obj/slotcheck.o mk/guest-library.py mk/target.mk

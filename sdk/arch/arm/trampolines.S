@@ -4,8 +4,6 @@
 @ register between calls) is used. Thumb, like the compiler's default code,
 @ so that tail calls need no interworking veneer. Weak, so that a guest's
 @ own function of the same name takes the trampoline's place.
-#include "slots.h"
-
     .syntax unified
     .thumb
     .text
@@ -23,13 +21,7 @@
     .size \name, . - \name
     .endm
 
-#define TOSK_SLOT(index, name, kind, type) TRAMPOLINE_##kind(index, name)
-#define TRAMPOLINE_FUNC(index, name) trampoline index, name;
-#define TRAMPOLINE_NUMBER(index, name)
-#define TRAMPOLINE_DATA(index, name)
-#define TRAMPOLINE_STREAM(index, name)
-#define TRAMPOLINE_NONE(index, name)
-TOSK_SLOTS
+#include "trampolines.h"
 
     .p2align 2
 .Lservices:

@@ -3,8 +3,6 @@
 # so variadic calls arrive exactly as made. Only eax (call-clobbered, no
 # argument in it) is used. Weak, so that a guest's own function of the same
 # name takes the trampoline's place.
-#include "slots.h"
-
     .text
 
     .macro trampoline index, name
@@ -17,12 +15,6 @@
     .size \name, . - \name
     .endm
 
-#define TOSK_SLOT(index, name, kind, type) TRAMPOLINE_##kind(index, name)
-#define TRAMPOLINE_FUNC(index, name) trampoline index, name;
-#define TRAMPOLINE_NUMBER(index, name)
-#define TRAMPOLINE_DATA(index, name)
-#define TRAMPOLINE_STREAM(index, name)
-#define TRAMPOLINE_NONE(index, name)
-TOSK_SLOTS
+#include "trampolines.h"
 
     .section .note.GNU-stack,"",@progbits
