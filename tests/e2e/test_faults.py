@@ -132,6 +132,10 @@ def close_stdout():
     os.close(1)
 
 
+def close_stderr():
+    os.close(2)
+
+
 # ---- what must hold -----------------------------------------------------------
 
 def file_is(name, text):
@@ -239,6 +243,9 @@ def rows():
             single("-shell", "faults.exe", "output", stdout=subprocess.DEVNULL, preexec=close_stdout),
             None, 0, file_is("out.txt", f"printed {len(OUTPUT_LINES)} written 10000 flushed 0\n"
                              + FULL_FILE)),
+        Row("output: standard error closed from the start",
+            single("-shell", "faults.exe", "error-output", stdout=subprocess.DEVNULL, preexec=close_stderr),
+            None, 0, file_is("out.txt", "only this\n")),
         Row("output: a guest closes standard output, the host goes on without it",
             commands("faults.exe close-output", "faults.exe probe"), START + ABOUT, 0,
             lambda t, d: (file_is("out.txt", "printed -1\n")(t, d), heap_log_steady(1)(t, d))),

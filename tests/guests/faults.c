@@ -140,6 +140,19 @@ static int output(void)
     return fclose(f) != 0;
 }
 
+/* Run with standard error closed from the start: what goes to standard
+ * error must not reach the file opened next. */
+static int error_output(void)
+{
+    FILE *f = fopen("out.txt", "w");
+    if (!f)
+        return fail("out.txt does not open");
+    fprintf(stderr, "after opening out.txt\n");
+    fflush(stderr);
+    fputs("only this\n", f);
+    return fclose(f) != 0;
+}
+
 static int close_output(void)
 {
     if (fclose(stdout) != 0)
@@ -186,6 +199,8 @@ int main(int argc, char **argv)
         return probe();
     if (!strcmp(mode, "output"))
         return output();
+    if (!strcmp(mode, "error-output"))
+        return error_output();
     if (!strcmp(mode, "close-output"))
         return close_output();
     if (!strncmp(mode, "args", 4)) {
