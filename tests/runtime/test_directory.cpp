@@ -23,6 +23,16 @@ void touch(const char *name)
     __close(fd);
 }
 
+// More entries than any directory of these tests holds: a search that never
+// ends fails once instead of looping.
+constexpr int entryLimit = 1000;
+
+bool endsInTime(int entries)
+{
+    CHECK(entries < entryLimit);
+    return entries < entryLimit;
+}
+
 // Lists the current directory; returns the number of entries and checks
 // that each name in `names` came exactly once.
 int listing(const char *const *names, int count, int *seen)
@@ -30,7 +40,7 @@ int listing(const char *const *names, int count, int *seen)
     for (int i = 0; i < count; i++)
         seen[i] = 0;
     int entries = 0;
-    for (int r = KelFindFirst(0, 0); r == 0; r = KelFindNext()) {
+    for (int r = KelFindFirst(0, 0); r == 0 && endsInTime(entries); r = KelFindNext()) {
         entries++;
         for (int i = 0; i < count; i++)
             if (!strcmp(longName(), names[i]))
@@ -70,8 +80,8 @@ void testNameFields()
     CHECK_EQ(KelChangeDir("names"), 0);
     for (const char *name : names) {
         touch(name);
-        int found = 0;
-        for (int r = KelFindFirst(1, 2); r == 0; r = KelFindNext()) {
+        int found = 0, entries = 0;
+        for (int r = KelFindFirst(1, 2); r == 0 && endsInTime(entries++); r = KelFindNext()) {
             if (!strcmp(longName(), ".") || !strcmp(longName(), ".."))
                 continue;
             found++;
@@ -131,6 +141,16 @@ void testOperations()
     CHECK_EQ(KelRemoveDir("ops"), -39);
     CHECK_EQ(KelChangeDir("no-such-directory"), -2);
     CHECK_EQ(KelRemoveDir("no-such-directory"), -2);
+
+    // A new directory is open to everyone, as far as the umask allows.
+    constexpr long sysUmask = 60;  // the same number on both targets
+    long mask = __syscall(sysUmask, 0, 0, 0);
+    CHECK_EQ(KelMakeDir("ops/open"), 0);
+    KernelStat st;
+    CHECK_EQ(__stat("ops/open", &st), 0);
+    CHECK_EQ(st.mode & 07777, 0777u);
+    __syscall(sysUmask, mask, 0, 0);
+    CHECK_EQ(KelRemoveDir("ops/open"), 0);
 
     // After a change of directory a new search lists the new one.
     touch("ops/sub/marker");
