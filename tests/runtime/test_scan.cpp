@@ -184,6 +184,34 @@ void testFloats()
     }
     CHECK_EQ(bitsOf(atof("  3.25xyz")), bitsOf(3.25));
 
+    // Exponents too long for any integer saturate, in every reader of
+    // decimals: 19 digits as well as 20, and one whose 64-bit wrap is small.
+    const Case saturated[] = {
+        {"1e9999999999999999999", 0x7ff0000000000000, 21, ERANGE},
+        {"1e99999999999999999999", 0x7ff0000000000000, 22, ERANGE},
+        {"-1e9999999999999999999", 0xfff0000000000000, 22, ERANGE},
+        {"1e18446744073709551617", 0x7ff0000000000000, 22, ERANGE},
+        {"1e-9999999999999999999", 0, 22, ERANGE},
+        {"1e-99999999999999999999", 0, 23, ERANGE},
+        {"1e-18446744073709551615", 0, 23, ERANGE},
+    };
+    for (const Case &c : saturated) {
+        char *end;
+        errno = 0;
+        double v = strtod(c.text, &end);
+        if (!CHECK_EQ(bitsOf(v), c.bits) | !CHECK_EQ(end - c.text, c.end) | !CHECK_EQ(errno, c.error))
+            printf("    %s <- strtod\n", c.text);
+        errno = 0;
+        if (!CHECK_EQ(bitsOf(atof(c.text)), c.bits) | !CHECK_EQ(errno, c.error))
+            printf("    %s <- atof\n", c.text);
+        errno = 0;
+        double scanned = 1;
+        int n = 0;
+        if (!CHECK_EQ(sscanf(c.text, "%lf%n", &scanned, &n), 1) | !CHECK_EQ(bitsOf(scanned), c.bits) |
+            !CHECK_EQ(n, c.end) | !CHECK_EQ(errno, c.error))
+            printf("    %s <- sscanf\n", c.text);
+    }
+
     // Every digit decides: a tie broken only far beyond the 768 digits that
     // any halfway point of a double has.
     static char text[sizeof tieDigits + 1000];
