@@ -305,6 +305,15 @@ void testLines()
     CHECK(fgets(s, 8, f) == nullptr);
     CHECK(feof(f) && !ferror(f));
     fclose(f);
+
+    // A read that fails after part of the line was delivered (the pushed
+    // back character, then a stream on a directory): null and the error.
+    f = fopen(".", "r");
+    CHECK(f != nullptr);
+    CHECK_EQ(ungetc('q', f), 'q');
+    CHECK(fgets(s, 8, f) == nullptr);
+    CHECK(ferror(f) && !feof(f));
+    fclose(f);
 }
 
 void testPosition()
