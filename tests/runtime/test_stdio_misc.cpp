@@ -111,10 +111,15 @@ void testTmpnam()
     // Past Z the first eight characters count on over 0-9A-Z.
     CHECK(files::equal(tmpnam(s), "00000000.$$$"));
     CHECK(files::equal(tmpnam(s), "00000001.$$$"));
+    for (int i = 2; i <= 9; i++)
+        tmpnam(s);
+    CHECK(files::equal(s, "00000009.$$$"));
+    CHECK(files::equal(tmpnam(s), "0000000A.$$$"));  // the 36th name: 9 steps to A
 
     // Every later name distinct, printable and 12 characters long, for far
     // more than 10,000 calls; the earlier ones count in the set too.
-    static const char *const earlier[] = {"ZZZZZZZB.$$$", "ZZZZZZZZ.$$$", "00000000.$$$", "00000001.$$$"};
+    static const char *const earlier[] = {"ZZZZZZZB.$$$", "ZZZZZZZZ.$$$", "00000000.$$$", "00000001.$$$",
+                                         "00000009.$$$", "0000000A.$$$"};
     int n = 0;
     for (const char *e : earlier)
         memcpy(names[n++], e, 13);
