@@ -115,14 +115,14 @@ class Loader(unittest.TestCase):
 
     def test_layout_edge_cases(self):
         cases = {
-            "no data: bss right behind the text": (image(text=b"abcd", bss=4), b"abcd" + bytes(4)),
-            "no text": (image(data=b"wxyz", entry=0), b"wxyz"),
-            "other machine type": (image(text=b"T", machine=0x6701), b"T"),
-            "bss zeroed in a dirty area": (image(text=b"ab", bss=6), b"ab" + bytes(6)),
+            "no data: bss right behind the text": (image(text=b"abcd", bss=4), "caller", b"abcd" + bytes(4)),
+            "no text": (image(data=b"wxyz", entry=0), "caller", b"wxyz"),
+            "other machine type": (image(text=b"T", machine=0x6701), "caller", b"T"),
+            "bss zeroed in a dirty area": (image(text=b"ab", data=b"cd", bss=6), "dirty", b"abcd" + bytes(6)),
         }
-        for name, (img, expected) in cases.items():
+        for name, (img, mode, expected) in cases.items():
             with self.subTest(name):
-                r = self.load(img, "caller", len(expected))
+                r = self.load(img, mode, len(expected))
                 self.assertEqual(r["result"], "0")
                 self.assertEqual(r["entry"], "+0")
                 self.assertEqual(self.image_bytes(r), expected)

@@ -1,8 +1,9 @@
 // Loads one a.out file with exeloadDoload and reports what happened, for the
 // loader's end-to-end tests:
-//   loader_driver FILE caller|null
-// "caller" loads into a program area with guard bytes on both sides; "null"
-// lets the loader allocate the area. The report lists the result, the entry
+//   loader_driver FILE caller|dirty|null
+// "caller" loads into a cleared program area with guard bytes on both sides,
+// "dirty" into one filled with a non-zero pattern; "null" lets the loader
+// allocate the area. The report lists the result, the entry
 // point and the image as offsets and bytes, whether the guards and the
 // variables are intact, and whether the heap is as it was before.
 #include <stdio.h>
@@ -47,17 +48,18 @@ void report(int result, GuestEntry entry, unsigned char *area, unsigned long ima
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        printf("usage: loader_driver FILE caller|null [image-size]\n");
+        printf("usage: loader_driver FILE caller|dirty|null [image-size]\n");
         return 2;
     }
     unsigned long imageSize = argc > 3 ? strtoul(argv[3], nullptr, 10) : 0;
     GuestEntry entry = untouched;
 
-    if (!strcmp(argv[2], "caller")) {
+    bool dirty = !strcmp(argv[2], "dirty");
+    if (dirty || !strcmp(argv[2], "caller")) {
         unsigned char *block = static_cast<unsigned char *>(malloc(programAreaSize + 2 * guard));
         memset(block, guardByte, programAreaSize + 2 * guard);
         void *area = block + guard;
-        memset(area, 0, programAreaSize);
+        memset(area, dirty ? 0x5A : 0, programAreaSize);
         unsigned long heap = heapState();
         int r = exeloadDoload(&entry, argv[1], &area);
         report(r, entry, static_cast<unsigned char *>(area), imageSize);
