@@ -326,7 +326,8 @@ def hand_picked():
 
     # long double: the x87 values (on ARM long double is double).
     longs = LONG_SPECIALS if X87 else []
-    longs += [LongDouble.of(x) if X87 else x for x in (0.1, 1.0, 2.5, 1e300, DBL_TRUE_MIN, -0.0)]
+    # 0.5 and 1.5: ties at %#.0Lf, which on ARM take double's rounding path.
+    longs += [LongDouble.of(x) if X87 else x for x in (0.1, 0.5, 1.0, 1.5, 2.5, 1e300, DBL_TRUE_MIN, -0.0)]
     for x in longs:
         for fmt in ("%Lf", "%Le", "%Lg", "%La", "%LA", "%.0La", "%.1La", "%.3La", "%.15La", "%.20La",
                     "%.30Le", "%#.0Lf", "%.25Lg", "%+.3Lf", "%LE", "%20.10Lg"):
