@@ -4,6 +4,8 @@
 
 using namespace stream;
 
+// Any mode but unbuffered and line buffering installs the buffer for full
+// buffering.
 extern "C" int setvbuf(FILE *f, char *buf, int mode, size_t size)
 {
     // Unbuffered: keep the buffer (for input already in it) but buffer no more.
@@ -12,9 +14,6 @@ extern "C" int setvbuf(FILE *f, char *buf, int mode, size_t size)
         f->mode = _IONBF;
         return 0;
     }
-    if (mode != _IOFBF && mode != _IOLBF)
-        return -1;
-
     // A caller's buffer lends its first `reserve` bytes to the library; an
     // allocated one gets them on top of the size asked for.
     unsigned char *mem = reinterpret_cast<unsigned char *>(buf);
@@ -43,7 +42,7 @@ extern "C" int setvbuf(FILE *f, char *buf, int mode, size_t size)
         free(f->buf);
     f->buf = mem;
     f->size = usable;
-    f->mode = mode;
+    f->mode = mode == _IOLBF ? _IOLBF : _IOFBF;
     f->rpos = reserve;
     f->rend = reserve + kept;
     f->flags = buf ? f->flags & ~ownBuffer : f->flags | ownBuffer;

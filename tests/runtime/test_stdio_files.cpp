@@ -172,7 +172,7 @@ void testSetvbuf()
         {_IONBF, false, 0, 0},      {_IONBF, true, 1, 0},        {_IOFBF, false, 0, -1},
         {_IOFBF, false, 1, -1},     {_IOFBF, false, 2, 0},       {_IOLBF, false, 5000, 0},
         {_IOFBF, true, 9, -1},      {_IOLBF, true, 10, 0},       {_IOFBF, true, 0, -1},
-        {0, false, 100, -1},        {4, false, 100, -1},         {-1, true, 64, -1},
+        {0, false, 100, 0},         {4, false, 100, 0},          {-1, true, 64, 0},  // full buffering
         {_IOFBF, false, SIZE_MAX, -1}, {_IOFBF, false, 100000000, -1},  // no such memory
     };
     for (auto &c : cases) {
@@ -185,7 +185,7 @@ void testSetvbuf()
         } else if (c.mode == _IONBF) {
             CHECK(f->mode == _IONBF && f->buf == before.buf);
         } else {
-            CHECK_EQ(f->mode, c.mode);
+            CHECK_EQ(f->mode, c.mode == _IOLBF ? _IOLBF : _IOFBF);
             CHECK(c.own ? f->buf == reinterpret_cast<unsigned char *>(own) && f->size == c.size - 8
                         : f->buf != before.buf && f->size == c.size && (f->flags & stream::ownBuffer));
         }
@@ -222,6 +222,14 @@ void testSetvbuf()
     CHECK_EQ(fread(rest, 1, sizeof rest, f), 5u);
     CHECK(memcmp(rest, "bcdef", 5) == 0);
     fclose(f);
+
+    // A mode that names no buffering of its own buffers fully.
+    f = fopen(name, "w");
+    CHECK_EQ(setvbuf(f, nullptr, 0, 100), 0);
+    fputs("a\nb\n", f);
+    CHECK(files::holds(name, ""));
+    fclose(f);
+    CHECK(files::holds(name, "a\nb\n"));
 }
 
 void testLineBuffering()
