@@ -29,7 +29,9 @@ extern "C" void *memchr(const void *s, int c, size_t n)
         if (*p == b)
             return const_cast<unsigned char *>(p);
     uint32_t k = word::repeat(b);
-    auto hit = [k](const unsigned char *q) { return word::hasZero(word::load(q) ^ k) != 0; };
+    // Non-zero when the word at q holds b; an integer, so that a group's four
+    // tests combine with | and without branches.
+    auto hit = [k](const unsigned char *q) { return word::hasZero(word::load(q) ^ k); };
     for (; n >= word::size && reinterpret_cast<uintptr_t>(p) % group && !hit(p); n -= word::size)
         p += word::size;
     if (reinterpret_cast<uintptr_t>(p) % group == 0)
