@@ -45,8 +45,8 @@ BLOB_SRC := loader/exeload.cpp $(wildcard runtime/*/*.cpp runtime/arch/i386/*.cp
 blob_obj = $(patsubst %,$(B)/obj32-$(1)/%.o,$(basename $(BLOB_SRC)))
 # Names that stay as they are: the sanitizers', the coverage runtimes' and
 # the compiler's own helpers, and the bounds of the program's code that the
-# linker defines.
-KEEP := ^(__asan|__ubsan|__sanitizer|__sancov|__start___|__stop___|___asan|__llvm_prf|__llvm_profile|_GLOBAL_OFFSET_TABLE_|__u?(div|mod)di3|__udivmoddi4|__executable_start|etext)
+# linker defines (the code and the constructor tables).
+KEEP := ^(__asan|__(pre)?init_array_(start|end)|__ubsan|__sanitizer|__sancov|__start___|__stop___|___asan|__llvm_prf|__llvm_profile|_GLOBAL_OFFSET_TABLE_|__u?(div|mod)di3|__udivmoddi4|__executable_start|etext)
 
 TOOLS_SRC := tools/elf2aout.cpp tools/aoutfile.cpp
 HARNESS_FLAGS := -std=c++20 -O1 -g $(WARN) -MMD -MP -I.
