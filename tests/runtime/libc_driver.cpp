@@ -19,6 +19,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#include "fields.h"
 #include "syscall.h"
 
 namespace {
@@ -58,18 +59,6 @@ void emit(const char *s)
     used += n;
 }
 
-char input[1 << 20];
-
-// All of standard input, terminated.
-char *readInput()
-{
-    size_t n = 0;
-    for (int r; n < sizeof input - 1 && (r = __read(0, input + n, sizeof input - 1 - n)) > 0;)
-        n += r;
-    input[n] = 0;
-    return input;
-}
-
 // A decimal number at p, and the blanks and newlines after it.
 long number(char *&p)
 {
@@ -85,7 +74,7 @@ long number(char *&p)
 
 int times()
 {
-    for (char *p = readInput(); *p;) {
+    forEachInputLine([](char *p) {
         time_t t = number(p);
         const struct tm *tm = gmtime(&t);
         const int fields[] = {tm->tm_sec,  tm->tm_min,  tm->tm_hour, tm->tm_mday, tm->tm_mon,
@@ -96,21 +85,18 @@ int times()
         }
         emit("|");
         emit(ctime(&t));
-    }
+    });
     __write(1, pending, used);
     return 0;
 }
 
 int formatTimes()
 {
-    const char *format = "";
-    for (char *p = readInput(); *p;) {
+    static char format[1024];
+    forEachInputLine([](char *p) {
         if (*p == '=') {
-            format = ++p;
-            p += strcspn(p, "\n");
-            if (*p)
-                *p++ = 0;
-            continue;
+            strncpy(format, p + 1, sizeof format - 1);
+            return;
         }
         struct tm tm;
         int *const fields[] = {&tm.tm_sec,  &tm.tm_min,  &tm.tm_hour, &tm.tm_mday, &tm.tm_mon,
@@ -124,7 +110,7 @@ int formatTimes()
         emit(" ");
         emit(text);
         emit("\n");
-    }
+    });
     __write(1, pending, used);
     return 0;
 }

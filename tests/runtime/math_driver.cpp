@@ -230,30 +230,12 @@ void run(char *line)
     emit("? 0\n", 4);
 }
 
-char input[1 << 16];
 
 }  // namespace
 
 int main(int, char **)
 {
-    size_t used = 0;
-    for (;;) {
-        int n = __read(0, input + used, sizeof input - 1 - used);
-        if (n <= 0)
-            break;
-        used += n;
-        size_t start = 0;
-        for (size_t i = 0; i < used; i++) {
-            if (input[i] == '\n') {
-                input[i] = 0;
-                run(input + start);
-                start = i + 1;
-            }
-        }
-        for (size_t i = start; i < used; i++)  // keep the unfinished line
-            input[i - start] = input[i];
-        used -= start;
-    }
+    forEachInputLine(run);
     flushOutput();
     return 0;
 }

@@ -216,40 +216,20 @@ void scanned(char *line)
             put(*c);
 }
 
-char in[1 << 20];
-
 }  // namespace
 
 int main(int, char **)
 {
-    unsigned have = 0;
-    for (;;) {
-        int n = __read(0, in + have, sizeof in - 1 - have);
-        if (n < 0)
-            return 2;
-        have += n;
-        char *line = in;
-        for (char *nl = in; nl < in + have; nl++) {
-            if (*nl != '\n')
-                continue;
-            *nl = 0;
-            char *rest = line;
-            char *op = field(rest);
-            if (*op == 'D')
-                floats(rest);
-            else if (*op == 'I')
-                integers(rest);
-            else if (*op == 'S')
-                scanned(rest);
-            put('\n');
-            line = nl + 1;
-        }
-        have = in + have - line;
-        for (unsigned i = 0; i < have; i++)
-            in[i] = line[i];
-        if (n == 0)
-            break;
-    }
+    forEachInputLine([](char *line) {
+        char *op = field(line);
+        if (*op == 'D')
+            floats(line);
+        else if (*op == 'I')
+            integers(line);
+        else if (*op == 'S')
+            scanned(line);
+        put('\n');
+    });
     flush();
     return 0;
 }
