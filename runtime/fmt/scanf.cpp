@@ -94,6 +94,128 @@ const unsigned char *scanset(const unsigned char *f, Scanset &set)
     return f;
 }
 
+// One conversion of the format: "%", "*" when it assigns nothing, the
+// width, the length and the conversion character.
+struct Directive {
+    bool assign;
+    unsigned long width;  // 0: none given
+    Length len;
+    int conv;
+    Scanset set;  // the members, for %[
+};
+
+// %c takes exactly its width in bytes, %s a word, %[ a run of members.
+bool scanText(Input &in, const Directive &d, char *out)
+{
+    if (d.conv == 'c')
+        in.width = d.width ? d.width : 1;
+    unsigned long taken = 0;
+    for (int c; (c = peek(in)) >= 0; taken++) {
+        if (d.conv == 's' ? isspace(c) : d.conv == '[' && !d.set.has(c))
+            break;
+        if (out)
+            *out++ = static_cast<char>(c);
+        skip(in);
+    }
+    if (!taken || (d.conv == 'c' && in.width))
+        return false;
+    if (out && d.conv != 'c')
+        *out = 0;
+    return true;
+}
+
+bool scanInteger(Input &in, const Directive &d, int base, void *dest)
+{
+    Integer n{0, false, false};
+    unsigned long end = 0;
+    bool found;
+    if (d.conv == 'p' && peek(in) == '(') {
+        found = match(in, "(nil)") == 5;  // how glibc prints a null pointer
+        end = in.count;
+    } else {
+        found = integer(in, base, n, end);
+    }
+    if (!found || end != in.count)
+        return false;
+    // As in glibc: the value of strtol (or strtoul, strtoll, strtoull), then
+    // cut to the item's size.
+    bool wide = sizeOf(d.len) > sizeof(long);
+    unsigned long long v;
+    if (d.conv == 'd' || d.conv == 'i')
+        v = static_cast<unsigned long long>(toSigned(n, wide ? LLONG_MIN : LONG_MIN, wide ? LLONG_MAX : LONG_MAX));
+    else
+        v = toUnsigned(n, wide ? ULLONG_MAX : ULONG_MAX);
+    if (dest && d.conv == 'p')
+        *static_cast<void **>(dest) = reinterpret_cast<void *>(static_cast<uintptr_t>(v));
+    else if (dest)
+        store(dest, sizeOf(d.len), v);
+    return true;
+}
+
+// Converted straight to the item's format, so never rounded twice.
+bool scanReal(Input &in, const Directive &d, void *dest)
+{
+    const Format &ff = d.len == Length::ll ? longDoubleFormat : d.len == Length::l ? doubleFormat : floatFormat;
+    Binary b;
+    unsigned long end = 0;
+    if (!floating(in, ff, b, end) || end != in.count)
+        return false;
+    if (dest && d.len == Length::ll)
+        *static_cast<long double *>(dest) = toLongDouble(b);
+    else if (dest && d.len == Length::l)
+        *static_cast<double *>(dest) = toDouble(b);
+    else if (dest)
+        *static_cast<float *>(dest) = toFloat(b);
+    return true;
+}
+
+// Reads the directive after a "%"; false when its scanset has no end.
+bool directive(const unsigned char *&f, Directive &d)
+{
+    d.assign = *f != '*';
+    f += !d.assign;
+    d.width = 0;
+    for (; *f >= '0' && *f <= '9'; f++)
+        if (d.width < 100000000)
+            d.width = d.width * 10 + (*f - '0');
+    d.len = length(f);
+    d.conv = *f;
+    return d.conv != '[' || (f = scanset(f + 1, d.set));
+}
+
+enum class Kind { invalid, text, integral, real };
+
+// What a conversion character reads, and an integer's base.
+Kind kindOf(int conv, int &base)
+{
+    switch (conv) {
+    case 'c': case 's': case '[': return Kind::text;
+    case 'd': case 'u': return Kind::integral;
+    case 'i': base = 0; return Kind::integral;
+    case 'o': base = 8; return Kind::integral;
+    case 'x': case 'X': case 'p': base = 16; return Kind::integral;
+    case 'a': case 'A': case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': return Kind::real;
+    }
+    return Kind::invalid;
+}
+
+// A literal character of the format, or "%%", against the input: 1 matched,
+// 0 a mismatch, -1 the end of the input.
+int literal(Input &in, const unsigned char *&f)
+{
+    if (*f == '%') {
+        f++;
+        skipSpace(in);
+    }
+    int c = peek(in);
+    if (c < 0)
+        return -1;
+    if (c != *f)
+        return 0;
+    skip(in);
+    return 1;
+}
+
 }  // namespace
 
 int formatted(Input &in, const char *format, va_list args)
@@ -107,117 +229,41 @@ int formatted(Input &in, const char *format, va_list args)
             continue;
         }
         if (*f != '%' || f[1] == '%') {
-            if (*f == '%') {
-                f++;
-                skipSpace(in);
-            }
-            int c = peek(in);
-            if (c < 0)
+            int r = literal(in, f);
+            if (r < 0)
                 goto inputFailure;
-            if (c != *f)
+            if (r == 0)
                 return assigned;
-            skip(in);
             continue;
         }
 
         f++;
-        bool assign = *f != '*';
-        f += !assign;
-        unsigned long width = 0;
-        for (; *f >= '0' && *f <= '9'; f++)
-            if (width < 100000000)
-                width = width * 10 + (*f - '0');
-        Length len = length(f);
-        int conv = *f;
-        Scanset set;
-        if (conv == '[' && !(f = scanset(f + 1, set)))
+        Directive d;
+        if (!directive(f, d))
             return assigned;
-        if (conv == 'n') {
-            if (assign)
-                store(va_arg(args, void *), sizeOf(len), in.count);
+        if (d.conv == 'n') {
+            if (d.assign)
+                store(va_arg(args, void *), sizeOf(d.len), in.count);
             continue;
         }
-
-        enum { text, integral, real } kind;
         int base = 10;
-        switch (conv) {
-        case 'c': case 's': case '[': kind = text; break;
-        case 'd': case 'u': kind = integral; break;
-        case 'i': kind = integral; base = 0; break;
-        case 'o': kind = integral; base = 8; break;
-        case 'x': case 'X': case 'p': kind = integral; base = 16; break;
-        case 'a': case 'A': case 'e': case 'E': case 'f': case 'F': case 'g': case 'G':
-            kind = real;
-            break;
-        default: return assigned;
-        }
-        if (conv != '[' && conv != 'c')
+        Kind kind = kindOf(d.conv, base);
+        if (kind == Kind::invalid)
+            return assigned;
+        if (d.conv != '[' && d.conv != 'c')
             skipSpace(in);
         if (peek(in) < 0)
             goto inputFailure;
-        void *dest = assign ? va_arg(args, void *) : nullptr;
-        in.width = width ? width : unlimited;
+        void *dest = d.assign ? va_arg(args, void *) : nullptr;
+        in.width = d.width ? d.width : unlimited;
 
-        if (kind == text) {
-            // %c takes exactly its width in bytes, %s a word, %[ a run of members.
-            char *out = static_cast<char *>(dest);
-            if (conv == 'c')
-                in.width = width ? width : 1;
-            unsigned long taken = 0;
-            for (int c; (c = peek(in)) >= 0; taken++) {
-                if (conv == 's' ? isspace(c) : conv == '[' && !set.has(c))
-                    break;
-                if (out)
-                    *out++ = static_cast<char>(c);
-                skip(in);
-            }
-            if (!taken || (conv == 'c' && in.width))
-                return assigned;
-            if (out && conv != 'c')
-                *out = 0;
-        } else if (kind == integral) {
-            Integer n{0, false, false};
-            unsigned long end = 0;
-            bool found;
-            if (conv == 'p' && peek(in) == '(') {
-                found = match(in, "(nil)") == 5;  // how glibc prints a null pointer
-                end = in.count;
-            } else {
-                found = integer(in, base, n, end);
-            }
-            if (!found || end != in.count)
-                return assigned;
-            // As in glibc: the value of strtol (or strtoul, strtoll, strtoull),
-            // then cut to the item's size.
-            bool wide = sizeOf(len) > sizeof(long);
-            unsigned long long v;
-            if (conv == 'd' || conv == 'i')
-                v = static_cast<unsigned long long>(
-                    toSigned(n, wide ? LLONG_MIN : LONG_MIN, wide ? LLONG_MAX : LONG_MAX));
-            else
-                v = toUnsigned(n, wide ? ULLONG_MAX : ULONG_MAX);
-            if (dest && conv == 'p')
-                *static_cast<void **>(dest) = reinterpret_cast<void *>(static_cast<uintptr_t>(v));
-            else if (dest)
-                store(dest, sizeOf(len), v);
-        } else {
-            // Converted straight to the item's format, so never rounded twice.
-            const Format &ff = len == Length::ll ? longDoubleFormat
-                               : len == Length::l ? doubleFormat
-                                                  : floatFormat;
-            Binary b;
-            unsigned long end = 0;
-            if (!floating(in, ff, b, end) || end != in.count)
-                return assigned;
-            if (dest && len == Length::ll)
-                *static_cast<long double *>(dest) = toLongDouble(b);
-            else if (dest && len == Length::l)
-                *static_cast<double *>(dest) = toDouble(b);
-            else if (dest)
-                *static_cast<float *>(dest) = toFloat(b);
-        }
+        bool matched = kind == Kind::text       ? scanText(in, d, static_cast<char *>(dest))
+                       : kind == Kind::integral ? scanInteger(in, d, base, dest)
+                                                : scanReal(in, d, dest);
+        if (!matched)
+            return assigned;
         converted = true;
-        assigned += assign;
+        assigned += d.assign;
     }
     return assigned;
 
