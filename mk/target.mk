@@ -66,9 +66,12 @@ $(B)/obj/%.o: %.S
 # their own, so that a test program takes only the parts it uses.
 $(B)/libtosk.a: $(RUNTIME_OBJ)
 $(B)/libhost.a: $(HOST_OBJ)
+# ar keys members by file name alone, so no two may share one.
 $(LIBS):
 	@rm -f $@
 	@echo "  AR    $@"
+	@dup=$$(printf '%s\n' $(notdir $^) | sort | uniq -d); \
+	    if [ -n "$$dup" ]; then echo "$@: two objects named" $$dup >&2; exit 1; fi
 	@$(CXX:g++=ar) rcs $@ $^
 
 $(addprefix $(B)/,$(FRONT_ENDS)): $(B)/%: $(B)/obj/host/%.o $(LIBS)
@@ -97,9 +100,11 @@ SDK := $(B)/sdk
 GUEST_RUNTIME := runtime/arch/$(ARCH)/setjmp.S $(wildcard runtime/arch/$(ARCH)/idiv0.cpp) \
     runtime/ctype/ctype.cpp \
     $(addprefix runtime/stdlib/,atol.cpp strtoll.cpp strtod.cpp strtoimax.cpp labs.cpp div.cpp \
-        rand.cpp system.cpp aligned_alloc.cpp decimal.cpp fpround.cpp scanfloat.cpp scanint.cpp) \
-    $(addprefix runtime/fmt/,snprintf.cpp vsnprintf.cpp vprintf.cpp vsscanf.cpp vfscanf.cpp scanf.cpp \
-        digits.cpp float.cpp decimal.cpp shortdecimal.cpp) \
+        rand.cpp system.cpp aligned_alloc.cpp) \
+    $(addprefix runtime/scan/,formatted.cpp vsscanf.cpp vfscanf.cpp integer.cpp floating.cpp \
+        fpround.cpp exactdecimal.cpp) \
+    $(addprefix runtime/fmt/,snprintf.cpp vsnprintf.cpp vprintf.cpp digits.cpp float.cpp decimal.cpp \
+        shortdecimal.cpp) \
     $(addprefix runtime/stdio/,putchar.cpp puts.cpp getchar.cpp tmpfile.cpp fgetpos.cpp freopen.cpp setbuf.cpp) \
     $(addprefix runtime/string/,strtok.cpp strdup.cpp strnlen.cpp memccpy.cpp strcoll.cpp) \
     runtime/locale/localeconv.cpp \
