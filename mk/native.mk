@@ -1,10 +1,12 @@
 # Builds the build-machine tools and their tests: make -f mk/native.mk
 # Everything lands in build/native/.
 
+include mk/version.mk
+
 B := build/native
 CXX := g++
 CPPFLAGS := -I. -Itools -MMD -MP
-CXXFLAGS := -std=c++20 -O2 -g -Wall -Wextra
+CXXFLAGS := -std=c++20 -O2 -g -Wall -Wextra $(PREFIX_MAP)
 # The converter's tests run it on damaged files: the sanitizers turn any
 # read outside a buffer into a failure.
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all
@@ -24,6 +26,10 @@ $(B)/obj/%.o: %.cpp
 	@mkdir -p $(@D)
 	@echo "  CXX   native $<"
 	@$(CXX) $(CPPFLAGS) $(CXXFLAGS) -c $< -o $@
+
+# The commands print the version.
+$(B)/obj/tools/tosk-%.o: VERSION
+$(B)/obj/tools/tosk-%.o: CPPFLAGS += $(VERSION_DEFINE)
 
 $(B)/obj-test/%.o: %.cpp
 	@mkdir -p $(@D)

@@ -1,6 +1,8 @@
 # Builds one target architecture: make -f mk/target.mk ARCH=arm|i386
 # Everything lands in build/$(ARCH)/.
 
+include mk/version.mk
+
 ARCH ?= arm
 B := build/$(ARCH)
 
@@ -20,8 +22,8 @@ CPPFLAGS := -nostdinc -isystem $(GCC_INCLUDE) -Iruntime/include -Iruntime/intern
 CXXFLAGS := -std=c++20 -O2 -g -Wall -Wextra -ffreestanding -nostdlib \
             -fno-exceptions -fno-rtti -fno-threadsafe-statics \
             -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector \
-            -fno-pie -fno-tree-loop-distribute-patterns
-ASFLAGS := -g
+            -fno-pie -fno-tree-loop-distribute-patterns $(PREFIX_MAP)
+ASFLAGS := -g $(PREFIX_MAP)
 # ARM code loads addresses as whole words (no movw/movt pairs), which the
 # a.out format can relocate: the run-time's pure functions serve guests too.
 CXXFLAGS_arm := -mword-relocations
@@ -38,7 +40,6 @@ RUNTIME_SRC := $(wildcard runtime/*/*.cpp) \
 # The front ends, each a main of its own in host/, on what they share.
 FRONT_ENDS := tosk tosk-run
 HOST_SRC := $(wildcard loader/*.cpp services/*.cpp) host/guest.cpp
-VERSION := $(shell cat VERSION)
 # tests/runtime/test_*.cpp are self-checking; the other programs there are
 # drivers that the end-to-end tests feed with cases.
 TEST_SRC := $(wildcard tests/runtime/*.cpp)
@@ -78,9 +79,8 @@ $(addprefix $(B)/,$(FRONT_ENDS)): $(B)/%: $(B)/obj/host/%.o $(LIBS)
 	@echo "  LINK  $@"
 	@$(CXX) $(CXXFLAGS) $(LDFLAGS) $< $(LDLIBS) -o $@
 
-# The one version of the project, from VERSION.
 $(B)/obj/host/tosk-run.o: VERSION
-$(B)/obj/host/tosk-run.o: CPPFLAGS += -DTOSK_VERSION='"$(VERSION)"'
+$(B)/obj/host/tosk-run.o: CPPFLAGS += $(VERSION_DEFINE)
 
 $(B)/tests/%: $(B)/obj/tests/runtime/%.o $(LIBS)
 	@mkdir -p $(@D)
@@ -96,6 +96,9 @@ $(B)/tests/%: $(B)/obj/tests/runtime/%.o $(LIBS)
 # the slots and libgcc. mk/guest-library.py checks both rules on every build.
 TOSKCC := sdk/tosk-cc --arch $(ARCH)
 GUEST_CFLAGS := -O2 -g -Wall -Wextra -MMD -MP
+# What is installed of the SDK names no build path; guests built here keep
+# theirs, for a debugger run from anywhere.
+SDK_CFLAGS := $(GUEST_CFLAGS) $(PREFIX_MAP)
 SDK := $(B)/sdk
 GUEST_RUNTIME := runtime/arch/$(ARCH)/setjmp.S $(wildcard runtime/arch/$(ARCH)/idiv0.cpp) \
     runtime/ctype/ctype.cpp \
@@ -125,17 +128,17 @@ samples: $(SAMPLES) $(GUESTS)
 $(SDK)/crt0.o: sdk/crt0.c sdk/tosk-cc
 	@mkdir -p $(@D)
 	@echo "  CC    $(ARCH) $<"
-	@$(TOSKCC) $(GUEST_CFLAGS) -c $< -o $@
+	@$(TOSKCC) $(SDK_CFLAGS) -c $< -o $@
 
 $(SDK)/obj/%.o: sdk/lib/%.c sdk/tosk-cc
 	@mkdir -p $(@D)
 	@echo "  CC    $(ARCH) $<"
-	@$(TOSKCC) $(GUEST_CFLAGS) -c $< -o $@
+	@$(TOSKCC) $(SDK_CFLAGS) -c $< -o $@
 
 $(SDK)/obj/trampolines.o: sdk/arch/$(ARCH)/trampolines.S sdk/arch/trampolines.h sdk/tosk-cc
 	@mkdir -p $(@D)
 	@echo "  AS    $(ARCH) $<"
-	@$(TOSKCC) -Iservices -Isdk/arch -MMD -MP -c $< -o $@
+	@$(TOSKCC) -Iservices -Isdk/arch -MMD -MP $(PREFIX_MAP) -c $< -o $@
 
 # slotcheck.o holds nothing: compiling it checks the slot types.
 $(SDK)/libguest.a: $(SDK_OBJ) $(SDK)/obj/slotcheck.o mk/guest-library.py mk/target.mk
