@@ -9,12 +9,27 @@
 #include <iostream>
 
 #include "aoutfile.h"
+#include "command.h"
 
 namespace {
 
-const char usage[] = "usage: tosk-aoutdump file.exe...\n"
-                     "       tosk-aoutdump --syms file.exe\n"
-                     "       tosk-aoutdump --addr OFFSET [--base AREA] file.exe\n";
+const tools::Command command = {
+    "tosk-aoutdump",
+    "usage: tosk-aoutdump file.exe...\n"
+    "       tosk-aoutdump --syms file.exe\n"
+    "       tosk-aoutdump --addr OFFSET [--base AREA] file.exe\n"
+    "       tosk-aoutdump --help | --version\n",
+    "Shows what a tosk guest image holds: without options, the a.out header's\n"
+    "fields and every relocation record with the word it names.\n"
+    "\n"
+    "  --syms         list the image's symbols, as nm does\n"
+    "  --addr OFFSET  name the symbol that OFFSET into the image lies in\n"
+    "  --base AREA    with --addr: OFFSET is an address of the program loaded at\n"
+    "                 AREA, as a fault report gives it\n"
+    "  --help         print this text\n"
+    "  --version      print the version\n",
+    TOSK_VERSION,
+};
 
 bool number(const char *s, unsigned long long &v)
 {
@@ -27,27 +42,32 @@ bool number(const char *s, unsigned long long &v)
 
 int main(int argc, char **argv)
 {
+    if (auto status = tools::standardOption(command, argc, argv))
+        return *status;
     enum { dump, syms, addr } mode = dump;
     unsigned long long address = 0, base = 0;
     int i = 1;
     if (argc > 1 && !std::strcmp(argv[1], "--syms")) {
         mode = syms;
         i = 2;
-    } else if (argc > 2 && !std::strcmp(argv[1], "--addr") && number(argv[2], address)) {
+    } else if (argc > 1 && !std::strcmp(argv[1], "--addr")) {
+        if (argc < 3 || !number(argv[2], address))
+            return tools::usageError(command, "--addr needs an offset");
         mode = addr;
         i = 3;
-        if (argc > 4 && !std::strcmp(argv[3], "--base")) {
-            if (!number(argv[4], base) || base > address) {
-                std::cerr << "tosk-aoutdump: --base must be a number no larger than the address\n" << usage;
-                return 2;
-            }
+        if (argc > 3 && !std::strcmp(argv[3], "--base")) {
+            if (argc < 5 || !number(argv[4], base) || base > address)
+                return tools::usageError(command, "--base needs an address no larger than --addr's");
             i = 5;
         }
     }
-    if (i >= argc || argv[i][0] == '-' || (mode != dump && i + 1 != argc)) {
-        std::cerr << usage;
-        return 2;
-    }
+    for (int j = i; j < argc; j++)
+        if (argv[j][0] == '-')
+            return tools::usageError(command, std::string("unknown option ") + argv[j]);
+    if (i >= argc)
+        return tools::usageError(command, "no file named");
+    if (mode != dump && i + 1 != argc)
+        return tools::usageError(command, "--syms and --addr take one file");
     int status = 0;
     for (; i < argc; i++) {
         try {
@@ -65,7 +85,7 @@ int main(int argc, char **argv)
             }
         } catch (const tools::Error &e) {
             std::cout.flush();
-            std::cerr << "tosk-aoutdump: " << e.what() << '\n';
+            std::cerr << command.name << ": " << e.what() << '\n';
             status = 1;
         }
     }
