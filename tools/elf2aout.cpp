@@ -24,7 +24,20 @@ struct RelocKind {
     uint32_t type;
     const char *name;
     Action action;
+    const char *remedy = nullptr;  // for a refused kind: what to change in the build
 };
+
+// How a refused kind gets into a program, and what to do instead.
+constexpr char fromPic[] = "built with -fpic or -fPIC? compile without it: tosk-cc's -fno-pic code "
+                           "reaches data by absolute words";
+constexpr char fromWordPair[] = "built with -mno-word-relocations, or an address loaded with movw/movt in "
+                                "assembly? ARM code must be compiled with -mword-relocations (tosk-cc's "
+                                "default) and load addresses as whole words";
+constexpr char fromThreads[] = "thread-local data (_Thread_local or __thread)? a guest has one thread: "
+                               "make it an ordinary variable";
+constexpr char fromDynamic[] = "linked as a dynamic program? link it with tosk-cc, which links guests static";
+constexpr char fromNarrow[] = "an address stored in fewer than 32 bits (hand-written assembly?): "
+                              "store addresses as whole 32-bit words";
 
 constexpr RelocKind armKinds[] = {
     {0, "R_ARM_NONE", Action::Resolved},
@@ -32,34 +45,34 @@ constexpr RelocKind armKinds[] = {
     {2, "R_ARM_ABS32", Action::Word},
     {3, "R_ARM_REL32", Action::Resolved},
     {4, "R_ARM_LDR_PC_G0", Action::Resolved},
-    {5, "R_ARM_ABS16", Action::Refused},
-    {6, "R_ARM_ABS12", Action::Refused},
-    {7, "R_ARM_THM_ABS5", Action::Refused},
-    {8, "R_ARM_ABS8", Action::Refused},
-    {9, "R_ARM_SBREL32", Action::Refused},
+    {5, "R_ARM_ABS16", Action::Refused, fromNarrow},
+    {6, "R_ARM_ABS12", Action::Refused, fromNarrow},
+    {7, "R_ARM_THM_ABS5", Action::Refused, fromNarrow},
+    {8, "R_ARM_ABS8", Action::Refused, fromNarrow},
+    {9, "R_ARM_SBREL32", Action::Refused, fromPic},
     {10, "R_ARM_THM_CALL", Action::Resolved},
     {11, "R_ARM_THM_PC8", Action::Resolved},
-    {20, "R_ARM_COPY", Action::Refused},
-    {21, "R_ARM_GLOB_DAT", Action::Refused},
-    {22, "R_ARM_JUMP_SLOT", Action::Refused},
-    {23, "R_ARM_RELATIVE", Action::Refused},
+    {20, "R_ARM_COPY", Action::Refused, fromDynamic},
+    {21, "R_ARM_GLOB_DAT", Action::Refused, fromDynamic},
+    {22, "R_ARM_JUMP_SLOT", Action::Refused, fromDynamic},
+    {23, "R_ARM_RELATIVE", Action::Refused, fromDynamic},
     {24, "R_ARM_GOTOFF32", Action::Resolved},
     {25, "R_ARM_BASE_PREL", Action::Resolved},
-    {26, "R_ARM_GOT_BREL", Action::Refused},
+    {26, "R_ARM_GOT_BREL", Action::Refused, fromPic},
     {27, "R_ARM_PLT32", Action::Resolved},
     {28, "R_ARM_CALL", Action::Resolved},
     {29, "R_ARM_JUMP24", Action::Resolved},
     {30, "R_ARM_THM_JUMP24", Action::Resolved},
     {38, "R_ARM_TARGET1", Action::Word},  // an absolute word on Linux (ld's --target1-abs)
     {40, "R_ARM_V4BX", Action::Resolved},
-    {41, "R_ARM_TARGET2", Action::Refused},
+    {41, "R_ARM_TARGET2", Action::Refused, fromPic},
     {42, "R_ARM_PREL31", Action::Resolved},
-    {43, "R_ARM_MOVW_ABS_NC", Action::Refused},
-    {44, "R_ARM_MOVT_ABS", Action::Refused},
+    {43, "R_ARM_MOVW_ABS_NC", Action::Refused, fromWordPair},
+    {44, "R_ARM_MOVT_ABS", Action::Refused, fromWordPair},
     {45, "R_ARM_MOVW_PREL_NC", Action::Resolved},
     {46, "R_ARM_MOVT_PREL", Action::Resolved},
-    {47, "R_ARM_THM_MOVW_ABS_NC", Action::Refused},
-    {48, "R_ARM_THM_MOVT_ABS", Action::Refused},
+    {47, "R_ARM_THM_MOVW_ABS_NC", Action::Refused, fromWordPair},
+    {48, "R_ARM_THM_MOVT_ABS", Action::Refused, fromWordPair},
     {49, "R_ARM_THM_MOVW_PREL_NC", Action::Resolved},
     {50, "R_ARM_THM_MOVT_PREL", Action::Resolved},
     {51, "R_ARM_THM_JUMP19", Action::Resolved},
@@ -81,49 +94,59 @@ constexpr RelocKind armKinds[] = {
     {67, "R_ARM_LDC_PC_G0", Action::Resolved},
     {68, "R_ARM_LDC_PC_G1", Action::Resolved},
     {69, "R_ARM_LDC_PC_G2", Action::Resolved},
-    {96, "R_ARM_GOT_PREL", Action::Refused},
+    {96, "R_ARM_GOT_PREL", Action::Refused, fromPic},
     {100, "R_ARM_GNU_VTENTRY", Action::Resolved},
     {101, "R_ARM_GNU_VTINHERIT", Action::Resolved},
     {102, "R_ARM_THM_JUMP11", Action::Resolved},
     {103, "R_ARM_THM_JUMP8", Action::Resolved},
-    {104, "R_ARM_TLS_GD32", Action::Refused},
-    {105, "R_ARM_TLS_LDM32", Action::Refused},
-    {106, "R_ARM_TLS_LDO32", Action::Refused},
-    {107, "R_ARM_TLS_IE32", Action::Refused},
-    {108, "R_ARM_TLS_LE32", Action::Refused},
+    {104, "R_ARM_TLS_GD32", Action::Refused, fromThreads},
+    {105, "R_ARM_TLS_LDM32", Action::Refused, fromThreads},
+    {106, "R_ARM_TLS_LDO32", Action::Refused, fromThreads},
+    {107, "R_ARM_TLS_IE32", Action::Refused, fromThreads},
+    {108, "R_ARM_TLS_LE32", Action::Refused, fromThreads},
 };
 
 constexpr RelocKind i386Kinds[] = {
     {0, "R_386_NONE", Action::Resolved},
     {1, "R_386_32", Action::Word},
     {2, "R_386_PC32", Action::Resolved},
-    {3, "R_386_GOT32", Action::Refused},
+    {3, "R_386_GOT32", Action::Refused, fromPic},
     {4, "R_386_PLT32", Action::Resolved},
-    {5, "R_386_COPY", Action::Refused},
-    {6, "R_386_GLOB_DAT", Action::Refused},
-    {7, "R_386_JMP_SLOT", Action::Refused},
-    {8, "R_386_RELATIVE", Action::Refused},
+    {5, "R_386_COPY", Action::Refused, fromDynamic},
+    {6, "R_386_GLOB_DAT", Action::Refused, fromDynamic},
+    {7, "R_386_JMP_SLOT", Action::Refused, fromDynamic},
+    {8, "R_386_RELATIVE", Action::Refused, fromDynamic},
     {9, "R_386_GOTOFF", Action::Resolved},  // libgcc's helpers are built this way
     {10, "R_386_GOTPC", Action::Resolved},
-    {14, "R_386_TLS_TPOFF", Action::Refused},
-    {15, "R_386_TLS_IE", Action::Refused},
-    {16, "R_386_TLS_GOTIE", Action::Refused},
-    {17, "R_386_TLS_LE", Action::Refused},
-    {18, "R_386_TLS_GD", Action::Refused},
-    {19, "R_386_TLS_LDM", Action::Refused},
-    {20, "R_386_16", Action::Refused},
+    {14, "R_386_TLS_TPOFF", Action::Refused, fromThreads},
+    {15, "R_386_TLS_IE", Action::Refused, fromThreads},
+    {16, "R_386_TLS_GOTIE", Action::Refused, fromThreads},
+    {17, "R_386_TLS_LE", Action::Refused, fromThreads},
+    {18, "R_386_TLS_GD", Action::Refused, fromThreads},
+    {19, "R_386_TLS_LDM", Action::Refused, fromThreads},
+    {20, "R_386_16", Action::Refused, fromNarrow},
     {21, "R_386_PC16", Action::Resolved},
-    {22, "R_386_8", Action::Refused},
+    {22, "R_386_8", Action::Refused, fromNarrow},
     {23, "R_386_PC8", Action::Resolved},
     {38, "R_386_SIZE32", Action::Resolved},
-    {43, "R_386_GOT32X", Action::Refused},
+    {43, "R_386_GOT32X", Action::Refused, fromPic},
 };
+
+template <size_t N> constexpr bool everyRefusalSaysWhy(const RelocKind (&kinds)[N])
+{
+    for (const RelocKind &k : kinds)
+        if (k.action == Action::Refused && !k.remedy)
+            return false;
+    return true;
+}
+static_assert(everyRefusalSaysWhy(armKinds) && everyRefusalSaysWhy(i386Kinds),
+              "a refused relocation kind says what to change");
 
 struct Target {
     uint16_t elfMachine;
     uint8_t aoutMachine;
     std::span<const RelocKind> kinds;
-    const char *advice;  // how to compile code that the converter can take
+    const char *advice;  // for a kind it does not know: how to compile code that it can take
     uint32_t entryMask;  // an ARM entry keeps its Thumb bit
 };
 
@@ -138,6 +161,31 @@ std::string hex(uint64_t v)
     char s[24];
     std::snprintf(s, sizeof s, "0x%llx", static_cast<unsigned long long>(v));
     return s;
+}
+
+// What puts an allocated section other than text, data and bss into a
+// program linked with the SDK's script, and what to do instead.
+std::string sectionRemedy(const std::string &name)
+{
+    struct Remedy {
+        const char *prefix;
+        const char *text;
+    };
+    static constexpr char constructor[] = "a constructor? guests have none: call the function at the start of main";
+    static constexpr char destructor[] = "a destructor? guests have none: call the function before main "
+                                         "returns, or hand it to atexit";
+    static constexpr Remedy remedies[] = {
+        {".init_array", constructor}, {".preinit_array", constructor}, {".ctors", constructor},
+        {".fini_array", destructor},  {".dtors", destructor},          {".tdata", fromThreads},
+        {".tbss", fromThreads},       {".interp", fromDynamic},        {".dyn", fromDynamic},
+        {".got.plt", fromDynamic},    {".plt", fromDynamic},           {".rel.", fromDynamic},
+        {".hash", fromDynamic},       {".gnu.hash", fromDynamic},
+    };
+    for (const Remedy &r : remedies)
+        if (name.starts_with(r.prefix))
+            return r.text;
+    return "a section of the program's own (__attribute__((section)))? leave the attribute out, or link "
+           "with tosk-cc and the SDK's linker script, which places only text, data and bss";
 }
 
 // A section header with its name; contents are fetched only when used.
@@ -223,14 +271,14 @@ private:
 void Converter::readHeader()
 {
     if (in_.size() < SELFMAG || std::memcmp(in_.bytes(0, SELFMAG, "the ELF magic").data(), ELFMAG, SELFMAG))
-        in_.fail("not an ELF file");
+        in_.fail("not an ELF file: give the linked program that tosk-cc --elf writes");
     auto id = in_.bytes(0, EI_NIDENT, "the ELF identification");
     if (id[EI_CLASS] == ELFCLASS64)
-        in_.fail("64-bit ELF file; tosk guests are 32-bit ARM or i386 programs");
+        in_.fail("64-bit ELF file; tosk guests are 32-bit ARM or i386 programs: build it with tosk-cc");
     if (id[EI_CLASS] != ELFCLASS32)
         in_.fail("ELF file of unknown class " + std::to_string(id[EI_CLASS]));
     if (id[EI_DATA] != ELFDATA2LSB)
-        in_.fail("big-endian ELF file; tosk guests are little-endian ARM or i386 programs");
+        in_.fail("big-endian ELF file; tosk guests are little-endian ARM or i386 programs: build it with tosk-cc");
 
     eh_ = in_.read<Elf32_Ehdr>(0, "the ELF header");
     for (const Target &t : targets)
@@ -238,11 +286,12 @@ void Converter::readHeader()
             target_ = &t;
     if (!target_)
         in_.fail("ELF file for machine " + std::to_string(eh_.e_machine) +
-                 ", which tosk does not serve (only ARM and i386)");
+                 ", which tosk does not serve (only ARM and i386): build it with tosk-cc --arch arm or i386");
     if (eh_.e_type == ET_REL)
         in_.fail("object file, not a linked program; link it with tosk-cc");
     if (eh_.e_type != ET_EXEC)
-        in_.fail("not a linked program (ELF type " + std::to_string(eh_.e_type) + ")");
+        in_.fail("not a linked program (ELF type " + std::to_string(eh_.e_type) +
+                 "): link it with tosk-cc, without -shared or -pie");
 }
 
 void Converter::readSections()
@@ -272,9 +321,7 @@ void Converter::readSections()
                                : s.name == ".bss" ? &bss_
                                                   : nullptr;
         if (!slot)
-            in_.fail("section " + s.name + " lies outside text, data and bss; link with tosk-cc "
-                     "and the SDK's linker script (guests have no constructors, "
-                     "thread-local data or dynamic linking)");
+            in_.fail("section " + s.name + " lies outside text, data and bss: " + sectionRemedy(s.name));
         if (*slot)
             in_.fail("two sections named " + s.name);
         uint32_t type = slot == &bss_ ? SHT_NOBITS : SHT_PROGBITS;
@@ -296,17 +343,19 @@ void Converter::layOut()
     uint64_t textEnd = text_ ? text_->end() : 0;
     dataStart_ = data_ ? data_->h.sh_addr : bss_ ? bss_->h.sh_addr : textEnd;
     if (dataStart_ < textEnd)
-        in_.fail("section " + (data_ ? data_->name : bss_->name) + " overlaps the text");
+        in_.fail("section " + (data_ ? data_->name : bss_->name) + " overlaps the text: link with "
+                 "tosk-cc and the SDK's linker script");
     uint64_t dataEnd = data_ ? data_->end() : dataStart_;
     bssStart_ = bss_ ? bss_->h.sh_addr : dataEnd;
     if (bssStart_ < dataEnd)
-        in_.fail("section .bss overlaps the data");
+        in_.fail("section .bss overlaps the data: link with tosk-cc and the SDK's linker script");
     uint64_t total = bssStart_ + (bss_ ? bss_->h.sh_size : 0);
     if (total > programAreaSize)
         in_.fail("image of " + std::to_string(total) + " bytes (text " +
                  std::to_string(dataStart_) + ", data " + std::to_string(bssStart_ - dataStart_) +
                  ", bss " + std::to_string(total - bssStart_) + ") is larger than the host's " +
-                 "program area of " + std::to_string(programAreaSize) + " bytes");
+                 "program area of " + std::to_string(programAreaSize) + " bytes: make its static arrays "
+                 "smaller and take large buffers from malloc");
 
     image_.machine = target_->aoutMachine;
     image_.text = segmentBytes(text_, 0, dataStart_);
@@ -315,7 +364,8 @@ void Converter::layOut()
 
     uint32_t entry = eh_.e_entry & target_->entryMask;
     if (entry >= dataStart_)
-        in_.fail("entry point " + hex(eh_.e_entry) + " lies outside the text");
+        in_.fail("entry point " + hex(eh_.e_entry) + " lies outside the text: link with tosk-cc and the "
+                 "SDK's linker script");
     image_.entry = eh_.e_entry;
 }
 
@@ -412,8 +462,8 @@ void Converter::relocate(const Section &rel)
         if (!kind || kind->action == Action::Refused)
             in_.fail(place + (inside ? where(symtab, target, r.r_offset) : "") + ": relocation " +
                      (kind ? kind->name : "type " + std::to_string(type)) +
-                     " cannot be expressed in a.out, which relocates only absolute 32-bit words; " +
-                     target_->advice);
+                     " cannot be expressed in a.out, which relocates only absolute 32-bit words: " +
+                     (kind ? kind->remedy : target_->advice));
         if (!inside)
             in_.fail(place + ": a relocated word lies outside its section");
 
