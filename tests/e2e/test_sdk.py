@@ -278,13 +278,37 @@ class ToskCC(unittest.TestCase):
         self.assertEqual(p.returncode, 2)
         self.assertIn("unknown option --bogus", p.stderr)
 
-        if ARCH == "arm":
-            self.write("movw.c", "int x; int main(void) { return (int)&x; }\n")
-            p = self.toskcc("-O2", "-mno-word-relocations", "-o", "movw.exe", "movw.c")
-            self.assertEqual(p.returncode, 1)
-            self.assertIn("movw.elf: section .text", p.stderr)
-            self.assertIn("MOVW_ABS_NC", p.stderr)
-            self.assertIn("-mword-relocations", p.stderr)
+
+    def test_the_converters_refusals_name_the_program_and_what_to_change(self):
+        address = "int x; int main(void) { return (int)&x; }\n"
+        cases = [  # arch (None: both), source, flags, what the message says
+            ("arm", address, ["-mno-word-relocations"],
+             ["section .text offset", "MOVW_ABS_NC", "built with -mno-word-relocations",
+              "compiled with -mword-relocations"]),
+            ("arm", address, ["-fPIC"], ["(in main+", "R_ARM_GOT_BREL", "built with -fpic or -fPIC?"]),
+            (None, "static int v; __attribute__((constructor)) static void early(void) { v = 1; }\n"
+                   "int main(void) { return v; }\n", [],
+             ["section .init_array", "a constructor? guests have none: call the function at the start of main"]),
+            (None, "_Thread_local int t; int main(void) { return t; }\n", [],
+             ["section .tbss", "a guest has one thread"]),
+            (None, "char big[6000000]; int main(void) { return big[1]; }\n", [],
+             ["larger than the host's program area", "take large buffers from malloc"]),
+        ]
+        os.mkdir(os.path.join(self.dir, "out"))
+        for arch, source, flags, phrases in cases:
+            if arch not in (None, ARCH):
+                continue
+            with self.subTest(flags=flags, phrases=phrases[0]):
+                self.write("prog.c", source)
+                p = self.toskcc("-O2", *flags, "-o", "out/prog.exe", "prog.c")
+                self.assertEqual(p.returncode, 1, p.stderr)
+                # One line, from tosk-cc, naming the output asked for: no
+                # temporary ELF file, no converter of its own.
+                self.assertRegex(p.stderr, r"^tosk-cc: out/prog\.exe: [^\n]+\n$")
+                self.assertNotIn(".elf", p.stderr)
+                for phrase in phrases:
+                    self.assertIn(phrase, p.stderr)
+                self.assertFalse(os.path.exists(os.path.join(self.dir, "out", "prog.exe")))
 
 
 class Headers(unittest.TestCase):
