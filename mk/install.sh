@@ -14,7 +14,10 @@
 #   lib/tosk/<arch>/             the real tosk and tosk-run, crt0.o, libguest.a
 #   lib/tosk/VERSION             the version that tosk-cc reports
 #   lib/tosk/include/, guest.ld  the guest headers and linker script
-#   share/man/man1/tosk*.1, share/doc/tosk/  the manual pages, guide and samples
+#   share/man/man1/tosk*.1       a manual page for each command; those of
+#                                tosk-ARCH and tosk-run-ARCH link to the
+#                                page of tosk and of tosk-run
+#   share/doc/tosk/              the guide, the SDK's notes (sdk.md), the samples
 set -eu
 
 mode=$1
@@ -47,21 +50,23 @@ manifest() {
     echo "sdk/tosk-gdb.py lib/tosk/tosk-gdb.py 644"
     echo "build/native/tosk-elf2aout bin/tosk-elf2aout 755"
     echo "build/native/tosk-aoutdump bin/tosk-aoutdump 755"
-    echo "tosk.1 share/man/man1/tosk.1 644"
-    echo "tosk-run.1 share/man/man1/tosk-run.1 644"
-    echo "tosk-gdb.1 share/man/man1/tosk-gdb.1 644"
-    echo "tosk-aoutdump.1 share/man/man1/tosk-aoutdump.1 644"
+    for m in docs/man/*.1; do
+        echo "$m share/man/man1/${m##*/} 644"
+    done
     echo "docs/guests.md share/doc/tosk/guests.md 644"
+    echo "sdk/README.md share/doc/tosk/sdk.md 644"
     for s in samples/*.c; do
         echo "$s share/doc/tosk/samples/${s##*/} 644"
     done
 }
 
-# The commands: links, or wrappers for a target this machine cannot run.
+# The commands of each target (links, or wrappers for a target this
+# machine cannot run) and their manual pages' links.
 commands() {
     for f in $front_ends; do
         for a in $arches; do
             echo "bin/$f-$a"
+            echo "share/man/man1/$f-$a.1"
         done
         echo "bin/$f"
     done
@@ -93,6 +98,7 @@ install_all() {
                 wrapper "$a" "$f" >"$dir/bin/$f-$a"
                 chmod 755 "$dir/bin/$f-$a"
             fi
+            ln -sf "$f.1" "$dir/share/man/man1/$f-$a.1"
         done
         ln -sf "$f-$native" "$dir/bin/$f"
     done

@@ -13,6 +13,11 @@ from target import ARCH, BUILD, ROOT
 
 SCRIPT = os.path.join(ROOT, "mk", "slots-table.py")
 GUIDE = os.path.join(ROOT, "docs", "guests.md")
+MAN = os.path.join(ROOT, "docs", "man")
+PAGES = [n[:-2] for n in os.listdir(MAN) if n.endswith(".1")]
+# The commands that make install puts on the PATH, besides each target's
+# tosk-ARCH and tosk-run-ARCH, which share a page with tosk and tosk-run.
+COMMANDS = ["tosk", "tosk-run", "tosk-cc", "tosk-gdb", "tosk-elf2aout", "tosk-aoutdump"]
 
 
 def check(doc):
@@ -72,15 +77,23 @@ class Docs(unittest.TestCase):
         library = {n for n in defined - slots if not n.startswith(("_Z", "__")) and n != "tosk_attach"}
         self.assertEqual(listed["library"], library)
 
-    def test_the_manual_pages_render_without_warnings(self):
+    def test_each_command_has_a_page_that_renders_without_warnings(self):
         if not shutil.which("groff"):
             self.skipTest("groff is not installed")
-        for page in ("tosk.1", "tosk-run.1", "tosk-gdb.1", "tosk-aoutdump.1"):
+        self.assertEqual(sorted(PAGES), sorted(COMMANDS))
+        for page in PAGES:
             with self.subTest(page=page):
-                p = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-z", os.path.join(ROOT, page)],
+                p = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-z", os.path.join(MAN, page + ".1")],
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
                 self.assertEqual((p.returncode, p.stderr), (0, ""))
 
+    def test_each_page_sees_all_the_others(self):
+        for page in PAGES:
+            with open(os.path.join(MAN, page + ".1")) as f:
+                see_also = f.read().split(".SH SEE ALSO")[1]
+            named = set(re.findall(r"^\.BR (tosk[\w\\-]*) \(1\)", see_also, flags=re.M))
+            with self.subTest(page=page):
+                self.assertEqual({n.replace("\\-", "-") for n in named}, set(PAGES) - {page})
 
 if __name__ == "__main__":
     unittest.main()

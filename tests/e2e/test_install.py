@@ -1,9 +1,12 @@
 """make install as a user meets it: the tree that mk/install.sh (what make
 install runs after the build) lays under a prefix, a guest built with the
 installed tosk-cc in a directory of its own and run with the installed
-tosk, and make uninstall leaving no file behind."""
+tosk, a manual page for every command, the SDK's notes true for the tree,
+nothing that names the build tree, and make uninstall leaving no file
+behind."""
 import os
 import platform
+import re
 import shutil
 import subprocess
 import tempfile
@@ -13,6 +16,10 @@ from target import ARCH, ROOT
 
 INSTALL = os.path.join(ROOT, "mk", "install.sh")
 NATIVE = "arm" if platform.machine().startswith(("arm", "aarch64")) else "i386"
+# Every installed command and the title of the page that `man COMMAND` shows.
+PAGES = {"tosk": "TOSK", "tosk-arm": "TOSK", "tosk-i386": "TOSK", "tosk-run": "TOSK-RUN",
+         "tosk-run-arm": "TOSK-RUN", "tosk-run-i386": "TOSK-RUN", "tosk-cc": "TOSK-CC",
+         "tosk-gdb": "TOSK-GDB", "tosk-elf2aout": "TOSK-ELF2AOUT", "tosk-aoutdump": "TOSK-AOUTDUMP"}
 
 
 def sh(*args, cwd=None):
@@ -45,7 +52,18 @@ class Install(unittest.TestCase):
         bin = os.path.join(prefix, "bin")
         self.assertEqual(os.path.realpath(os.path.join(bin, "tosk")),
                          os.path.realpath(os.path.join(bin, f"tosk-{NATIVE}")))
-        self.assertTrue(os.path.isfile(os.path.join(prefix, "share", "man", "man1", "tosk.1")))
+        self.assertEqual(sorted(os.listdir(bin)), sorted(PAGES))
+        if shutil.which("man"):
+            for command, title in PAGES.items():
+                with self.subTest(page=command):
+                    p = self.ok("man", "-M", os.path.join(prefix, "share", "man"), "-P", "cat", command)
+                    self.assertTrue(p.stdout.startswith(f"{title}(1)"), p.stdout[:200])
+        # Nothing installed names the build tree: not tosk-cc's paths, not the
+        # debug information of crt0, the guest library or the hosts.
+        for d, _, names in os.walk(prefix):
+            for n in names:
+                with open(os.path.join(d, n), "rb") as f:
+                    self.assertNotIn(ROOT.encode(), f.read(), os.path.join(d, n))
 
         toskcc = os.path.join(bin, "tosk-cc")
         p = self.ok(toskcc, "-v", "--arch", ARCH, "-O2", "-Wall", "-o", "hello.exe", "hello.c")
@@ -83,10 +101,35 @@ class Install(unittest.TestCase):
         self.assertIn("Hello from a tosk guest!\n", p.stdout)
         self.assertEqual(sh(os.path.join(bin, "tosk-run"), "native.exe", cwd=self.work).returncode, 1)
 
+        self.follow_the_sdk_notes(prefix)
+
         self.ok("sh", INSTALL, "uninstall", prefix)
         left = [os.path.join(d, n) for d, dirs, names in os.walk(prefix) for n in names + dirs
                 if not os.path.isdir(os.path.join(d, n)) or n == "tosk"]
         self.assertEqual(left, [])
+
+    def follow_the_sdk_notes(self, prefix):
+        """The installed sdk.md: its first example runs as written, with the
+        installed commands, and every place it names under PREFIX is there."""
+        with open(os.path.join(prefix, "share", "doc", "tosk", "sdk.md")) as f:
+            notes = f.read()
+        example = re.search(r"\n\n((?:    .*\n)+)", notes).group(1)
+        with open(os.path.join(self.work, "main.c"), "w") as f:
+            f.write('#include <stdio.h>\nint twice(int);\n'
+                    'int main(int argc, char **argv) { printf("%d %s\\n", twice(argc), argv[2]); return 0; }\n')
+        with open(os.path.join(self.work, "util.c"), "w") as f:
+            f.write("int twice(int n) { return 2 * n; }\n")
+        path = os.path.join(prefix, "bin") + os.pathsep + os.environ["PATH"]
+        p = self.ok("sh", "-ec", f"PATH='{path}'\n{example}")
+        self.assertIn("6 two\n", p.stdout)
+        self.assertIn("prog.exe: a.out OMAGIC\n", p.stdout)  # tosk-aoutdump
+        places = re.findall(r"^\| [^|]+ \| (.+?) \| .+ \|$", notes, flags=re.M)[1:]
+        self.assertTrue(places)
+        for cell in places:
+            for place in re.findall(r"`([^`]+)`", cell):
+                for arch in ("arm", "i386"):
+                    with self.subTest(place=place):
+                        self.assertTrue(os.path.exists(os.path.join(prefix, place.replace("<arch>", arch))))
 
 
 if __name__ == "__main__":
