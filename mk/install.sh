@@ -12,7 +12,7 @@
 #   bin/tosk-cc, tosk-gdb, tosk-elf2aout, tosk-aoutdump
 #   lib/tosk/tosk-gdb.py         gdb's half of tosk-gdb
 #   lib/tosk/<arch>/             the real tosk and tosk-run, crt0.o, libguest.a
-#   lib/tosk/VERSION             the version that tosk-cc reports
+#   lib/tosk/VERSION             the version that tosk-cc and tosk-gdb report
 #   lib/tosk/include/, guest.ld  the guest headers and linker script
 #   share/man/man1/tosk*.1       a manual page for each command; those of
 #                                tosk-ARCH and tosk-run-ARCH link to the
