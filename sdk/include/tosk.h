@@ -15,4 +15,10 @@ extern HostServices *__tosk_services;
 void tosk_attach(HostServices *services);
 __END_DECLS
 
+/* An error number whatever its sign. The stream functions store the
+ * kernel's negated number in errno (-2 for a missing file) and the
+ * directory services return one, while the rest of the library stores C's
+ * positive constants: tosk_errnum(errno) == ENOENT holds for both. */
+static __inline__ int tosk_errnum(int error) { return error < 0 ? -error : error; }
+
 #endif

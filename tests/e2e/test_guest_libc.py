@@ -100,6 +100,18 @@ int64 -9223372036854775808 ffffffffffffffff 4294967295
 gmtime+asctime Sat Mar  2 01:00:00 2024
 difftime 1709341200.0
 """,
+    # The stream functions and the directory services give the kernel's
+    # negated numbers, the rest C's positive ones; tosk_errnum matches both.
+    "errno": """fopen -2 1
+remove -2 1
+fgetc -21 1
+fseek -22 1
+strtol 34 1
+signal 22 1
+KelMakeDir -17 1
+KelChangeDir -2 1
+zero 0 1
+""",
     "indicators": """fresh 0 0
 read out 1 0
 ungetc 0

@@ -10,17 +10,20 @@
  *               standard input, fscanf, tmpfile, fgetpos, freopen
  *   indicators  feof and ferror through reads, writes and their clearing
  *   time        mktime, gmtime, strftime, asctime, difftime
- *   atexit      handlers through exit (ARG "exit") or main's return */
+ *   atexit      handlers through exit (ARG "exit") or main's return
+ *   errno       the sign each kind of failure stores, and tosk_errnum */
 #include <ctype.h>
 #include <errno.h>
 #include <inttypes.h>
 #include <limits.h>
 #include <locale.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#include <tosk.h>
 
 static int (*const classes[])(int) = {isalnum, isalpha, isblank, iscntrl, isdigit, isgraph, islower,
                                       isprint, ispunct, isspace, isupper, isxdigit};
@@ -244,6 +247,41 @@ static int times(void)
     return 0;
 }
 
+/* One failure: what it stored in errno (or returned), and whether
+ * tosk_errnum of that matches C's positive constant. */
+static void failure(const char *what, int error, int expected)
+{
+    printf("%s %d %d\n", what, error, tosk_errnum(error) == expected);
+}
+
+static int errors(void)
+{
+    errno = 0;
+    fopen("missing.txt", "r");
+    failure("fopen", errno, ENOENT);
+    errno = 0;
+    remove("missing.txt");
+    failure("remove", errno, ENOENT);
+    FILE *dir = fopen(".", "r");
+    errno = 0;
+    fgetc(dir);
+    failure("fgetc", errno, EISDIR);
+    errno = 0;
+    fseek(dir, 0, 7);
+    failure("fseek", errno, EINVAL);
+    fclose(dir);
+    errno = 0;
+    strtol("99999999999", NULL, 10);
+    failure("strtol", errno, ERANGE);
+    errno = 0;
+    signal(9, SIG_IGN);
+    failure("signal", errno, EINVAL);
+    failure("KelMakeDir", KelMakeDir("."), EEXIST);
+    failure("KelChangeDir", KelChangeDir("missing"), ENOENT);
+    failure("zero", 0, 0);
+    return 0;
+}
+
 static void first(void) { puts("first registered, last run"); }
 static void second(void) { puts("second registered, first run"); }
 
@@ -276,6 +314,8 @@ int main(int argc, char **argv)
         return indicators();
     if (!strcmp(group, "time"))
         return times();
+    if (!strcmp(group, "errno"))
+        return errors();
     if (!strcmp(group, "atexit"))
         return at_exit(argc > 2 ? argv[2] : "");
     puts("unknown group");
