@@ -8,9 +8,14 @@
  *     tosk tinysh.exe script.tsh       commands from a file, shown as run
  *
  * Built-ins: dir, cd DIR, md DIR, rd DIR, type FILE, echo TEXT, help,
- * exit [STATUS]. Any other first word names a program file; the whole line
- * becomes its command text, so the program sees its own arguments. Lines
- * that begin with # are comments.
+ * exit [STATUS]. Any other first word names a program file, which gets the
+ * other words as its arguments. Lines that begin with # are comments.
+ *
+ * A line splits into words as the host splits a command: blanks separate
+ * them, and a word that begins with a double quote runs to the next one,
+ * blanks included ("" is an empty word). The prompt shows how deeply the
+ * shell is nested: "tinysh> " when the host runs it, "tinysh[2]> " in a
+ * tinysh that a tinysh runs, and so on.
  *
  * Console lines come from fgets on standard input, which echoes and erases
  * (backspace, delete) itself: the host keeps the terminal raw. */
@@ -23,18 +28,33 @@
 
 #define LINE_SIZE 644              /* a line fits the host's command buffer */
 #define COMMAND_BUFFER_SIZE 644    /* slot 3's buffer */
+#define MAX_WORDS 50               /* a program name and the 49 arguments slot 0 takes */
 #define MAX_IMAGE 5000000UL        /* the host's own program area */
 #define HEADER_SIZE 32
 #define RECORD_SIZE 8
 #define OMAGIC 0407
 #define RELOCATE_WORD 4            /* byte 7 of a record: a plain 32-bit word */
+#define MACHINE_I386 100           /* byte 2 of the header: the target */
+#define MACHINE_ARM 103
+#if defined(__arm__)
+#define MACHINE_HERE MACHINE_ARM
+#else
+#define MACHINE_HERE MACHINE_I386
+#endif
 
-static const char prompt[] = "tinysh> ";
+/* A tinysh tells a tinysh it runs how deeply that one is nested: behind the
+ * child's command text, in the last bytes of the command buffer, it leaves
+ * this mark followed by the child's depth, and clears them when the child
+ * returns. Slot 0's split writes only inside the text. */
+static const char depth_mark[7] = {0, 't', 'i', 'n', 'y', 's', 'h'};
+#define DEPTH_MARK_AT (COMMAND_BUFFER_SIZE - sizeof depth_mark - 1)
+
+static int depth = 1;
 
 /* The directory services return 0 or a negated Linux error number. */
 static const char *reason(int result)
 {
-    switch (-result) {
+    switch (tosk_errnum(result)) {
     case ENOENT: return "no such file or directory";
     case EACCES: return "permission denied";
     case EEXIST: return "it exists already";
@@ -44,11 +64,57 @@ static const char *reason(int result)
     }
 }
 
-static const char *skip_blanks(const char *s)
+/* ---- words ---- */
+
+/* Splits `line` in place into at most `max` words; returns their number, or
+ * -1 when there are more. */
+static int split_words(char *line, char **words, int max)
 {
-    while (*s == ' ')
-        s++;
-    return s;
+    int count = 0;
+    for (char *p = line;;) {
+        while (*p == ' ')
+            p++;
+        if (!*p)
+            return count;
+        if (count == max)
+            return -1;
+        char delimiter = ' ';
+        if (*p == '"') {
+            delimiter = '"';
+            p++;
+        }
+        words[count++] = p;
+        p = strchr(p, delimiter);
+        if (!p)
+            return count;
+        *p++ = 0;
+    }
+}
+
+/* Writes into `text` the command text that slot 0 splits back into exactly
+ * these words: one blank between them, and quotes around a word that is
+ * empty or holds a blank. Returns 0, or 1 when it would not fit `size`
+ * bytes. (A word that begins with a double quote would need quotes too, and
+ * could then hold no other; split_words never makes one.) */
+static int join_words(char *text, size_t size, char **words, int count)
+{
+    size_t length = 0;
+    for (int i = 0; i < count; i++) {
+        int quoted = !*words[i] || strchr(words[i], ' ');
+        size_t n = strlen(words[i]);
+        if (length + (i > 0) + n + 2 * quoted >= size)
+            return 1;
+        if (i > 0)
+            text[length++] = ' ';
+        if (quoted)
+            text[length++] = '"';
+        memcpy(text + length, words[i], n);
+        length += n;
+        if (quoted)
+            text[length++] = '"';
+    }
+    text[length] = 0;
+    return 0;
 }
 
 /* ---- loading and running a program ---- */
@@ -117,6 +183,11 @@ static void sync_icache(void *start, unsigned long length)
 
 typedef int (*Entry)(HostServices *services);
 
+static const char *machine_name(int machine)
+{
+    return machine == MACHINE_ARM ? "arm" : machine == MACHINE_I386 ? "i386" : NULL;
+}
+
 /* Loads the a.out OMAGIC program in file `name` into memory of its own:
  * check the header and every size before using it, place text, data and
  * zeroed bss, relocate, make the code fetchable. Returns the image (the
@@ -132,6 +203,15 @@ static unsigned char *load(const char *name, Entry *entry)
     unsigned char h[HEADER_SIZE];
     if (fread(h, HEADER_SIZE, 1, f) != 1 || (h[0] | h[1] << 8) != OMAGIC) {
         printf("tinysh: %s: not an a.out (OMAGIC) program\n", name);
+        goto fail;
+    }
+    /* An image of the other target would run as garbage. tosk-cc always
+     * writes the machine type; another value is an image from elsewhere,
+     * which runs as the host runs it. */
+    if (h[2] != MACHINE_HERE && machine_name(h[2])) {
+        printf("tinysh: %s: built for %s, and this tinysh runs %s programs: "
+               "build it with tosk-cc --arch %s\n",
+               name, machine_name(h[2]), machine_name(MACHINE_HERE), machine_name(MACHINE_HERE));
         goto fail;
     }
     unsigned long text = le32(h + 4), data = le32(h + 8), bss = le32(h + 12);
@@ -168,33 +248,49 @@ fail:
     return NULL;
 }
 
-/* Runs the program named by the first word of `line`, with the whole line
- * as its command text: the child's crt0 calls slot 0, which splits the
- * command buffer, so the buffer must hold the child's line, not ours. */
-static void run_program(const char *line, size_t name_length)
+/* Runs the program that words[0] names with the other words as its
+ * arguments. The child's crt0 calls slot 0, which splits the command
+ * buffer, so the buffer must hold the child's command text, not ours. */
+static void run_program(char **words, int count)
 {
-    char name[LINE_SIZE];
-    size_t length = strlen(line);
-    if (length >= COMMAND_BUFFER_SIZE || name_length >= sizeof name) {
+    const char *name = words[0];
+    char text[COMMAND_BUFFER_SIZE];
+    if (strchr(name, ' ')) {
+        printf("tinysh: %s: a program name cannot hold a blank: its argv[0] would end there\n", name);
+        return;
+    }
+    if (join_words(text, sizeof text, words, count)) {
         printf("tinysh: command too long: at most %d characters\n", COMMAND_BUFFER_SIZE - 1);
         return;
     }
-    memcpy(name, line, name_length);
-    name[name_length] = 0;
-
     Entry entry;
     unsigned char *image = load(name, &entry);
     if (!image)
         return;
     HostServices *services = __tosk_services;
-    memcpy(services->command_buffer, line, length + 1);
+    char *buffer = services->command_buffer;
+    size_t length = strlen(text);
+    memcpy(buffer, text, length + 1);
+    if (length < DEPTH_MARK_AT) {
+        memcpy(buffer + DEPTH_MARK_AT, depth_mark, sizeof depth_mark);
+        buffer[COMMAND_BUFFER_SIZE - 1] = (char)(depth < 255 ? depth + 1 : 255);
+    }
     /* The child's crt0 stores its own main through slot 5; put ours back
      * afterwards, since the child's code is about to be freed. */
     int (*outer_main)(int, char **) = *services->genmain;
     int status = entry(services);
     *services->genmain = outer_main;
+    memset(buffer + DEPTH_MARK_AT, 0, sizeof depth_mark + 1);
     free(image);
     printf("[%s returned %d]\n", name, status);
+}
+
+/* The depth that the tinysh which runs this one left behind its text. */
+static int depth_given(void)
+{
+    const char *buffer = __tosk_services->command_buffer;
+    unsigned char given = (unsigned char)buffer[COMMAND_BUFFER_SIZE - 1];
+    return memcmp(buffer + DEPTH_MARK_AT, depth_mark, sizeof depth_mark) == 0 && given > 1 ? given : 1;
 }
 
 /* ---- built-in commands ---- */
@@ -208,10 +304,6 @@ static void list_directory(void)
 
 static void type_file(const char *name)
 {
-    if (!*name) {
-        printf("type: needs a file name\n");
-        return;
-    }
     FILE *f = fopen(name, "r");
     if (!f) {
         printf("type: %s: cannot open it\n", name);
@@ -232,10 +324,6 @@ static void type_file(const char *name)
 /* cd, md and rd: one directory service each, and one way of reporting. */
 static void directory_command(const char *command, const char *path, int (*service)(const char *))
 {
-    if (!*path) {
-        printf("%s: needs a directory name\n", command);
-        return;
-    }
     int result = service(path);
     if (result != 0)
         printf("%s: %s: %s (%d)\n", command, path, reason(result), result);
@@ -251,45 +339,72 @@ static void help(void)
            "echo TEXT      print the text\n"
            "help           show these commands\n"
            "exit [STATUS]  leave tinysh\n"
-           "PROGRAM ARGS   load and run an a.out program\n");
+           "PROGRAM ARGS   load and run an a.out program\n"
+           "\"two words\"    one word that holds a blank; \"\" an empty one\n");
 }
 
-static int is_command(const char *word, size_t length, const char *command)
-{
-    return strlen(command) == length && strncmp(word, command, length) == 0;
-}
+/* The built-ins and the number of arguments each takes, at least and at most. */
+enum { DIR, CD, MD, RD, TYPE, ECHO, HELP, EXIT, BUILTINS };
+static const struct builtin {
+    const char *name;
+    int least, most;
+    const char *argument;  /* what the one argument names */
+} builtins[BUILTINS] = {
+    [DIR] = {"dir", 0, 0, NULL},
+    [CD] = {"cd", 1, 1, "directory name"},
+    [MD] = {"md", 1, 1, "directory name"},
+    [RD] = {"rd", 1, 1, "directory name"},
+    [TYPE] = {"type", 1, 1, "file name"},
+    [ECHO] = {"echo", 0, MAX_WORDS, NULL},
+    [HELP] = {"help", 0, 0, NULL},
+    [EXIT] = {"exit", 0, 1, "status"},
+};
 
-/* Runs one line. Returns 1 when the line was exit, with *status set. */
-static int run_line(const char *line, int *status)
+/* Runs one line's words. Returns 1 when they were exit, with *status set. */
+static int run_words(char **words, int count, int *status)
 {
-    size_t n = strcspn(line, " ");
-    const char *arg = skip_blanks(line + n);
-
-    if (is_command(line, n, "exit")) {
+    int b = 0;
+    while (b < BUILTINS && strcmp(words[0], builtins[b].name) != 0)
+        b++;
+    if (b == BUILTINS) {
+        run_program(words, count);
+        return 0;
+    }
+    const struct builtin *builtin = &builtins[b];
+    if (count - 1 < builtin->least) {
+        printf("%s: needs a %s\n", builtin->name, builtin->argument);
+        return 0;
+    }
+    if (count - 1 > builtin->most) {
+        if (builtin->most == 0)
+            printf("%s: takes no arguments\n", builtin->name);
+        else
+            printf("%s: takes one %s\n", builtin->name, builtin->argument);
+        return 0;
+    }
+    const char *arg = count > 1 ? words[1] : "";
+    switch (b) {
+    case DIR: list_directory(); break;
+    case CD: directory_command("cd", arg, KelChangeDir); break;
+    case MD: directory_command("md", arg, KelMakeDir); break;
+    case RD: directory_command("rd", arg, KelRemoveDir); break;
+    case TYPE: type_file(arg); break;
+    case ECHO:
+        for (int i = 1; i < count; i++)
+            printf("%s%s", words[i], i + 1 < count ? " " : "");
+        putchar('\n');
+        break;
+    case HELP: help(); break;
+    case EXIT: {
         char *end;
         *status = (int)strtol(arg, &end, 10);
-        if (*skip_blanks(end)) {
+        if (count > 1 && (end == arg || *end)) {
             printf("exit: %s: not a number\n", arg);
             return 0;
         }
         return 1;
     }
-    if (is_command(line, n, "dir"))
-        list_directory();
-    else if (is_command(line, n, "cd"))
-        directory_command("cd", arg, KelChangeDir);
-    else if (is_command(line, n, "md"))
-        directory_command("md", arg, KelMakeDir);
-    else if (is_command(line, n, "rd"))
-        directory_command("rd", arg, KelRemoveDir);
-    else if (is_command(line, n, "type"))
-        type_file(arg);
-    else if (is_command(line, n, "echo"))
-        printf("%s\n", arg);
-    else if (is_command(line, n, "help"))
-        help();
-    else
-        run_program(line, n);
+    }
     return 0;
 }
 
@@ -314,8 +429,9 @@ static int read_line(char *line, int size, FILE *in)
 
 int main(int argc, char **argv)
 {
-    /* argv lies in the command buffer, which the first program run will
-     * overwrite: take what is needed from it now. */
+    /* argv and the depth lie in the command buffer, which the first program
+     * run will overwrite: take what is needed from it now. */
+    depth = depth_given();
     FILE *in = stdin;
     if (argc > 1 && !(in = fopen(argv[1], "r"))) {
         printf("tinysh: %s: cannot open the script\n", argv[1]);
@@ -325,9 +441,13 @@ int main(int argc, char **argv)
         printf("tinysh: type help for the commands, exit to leave\n");
 
     char line[LINE_SIZE];
+    char *words[MAX_WORDS];
     int status = 0;
     for (;;) {
-        fputs(prompt, stdout);
+        if (depth == 1)
+            fputs("tinysh> ", stdout);
+        else
+            printf("tinysh[%d]> ", depth);
         fflush(stdout);  /* line input does not flush before it reads */
         if (!read_line(line, sizeof line, in)) {
             fputc('\n', stdout);
@@ -335,14 +455,12 @@ int main(int argc, char **argv)
         }
         if (in != stdin)
             printf("%s\n", line);  /* a script shows what it runs */
-        /* The command text: leading and trailing blanks dropped. */
-        char *text = (char *)skip_blanks(line);
-        size_t length = strlen(text);
-        while (length > 0 && text[length - 1] == ' ')
-            text[--length] = 0;
-        if (*text == 0 || *text == '#')
+        if (line[strspn(line, " ")] == '#')
             continue;
-        if (run_line(text, &status))
+        int count = split_words(line, words, MAX_WORDS);
+        if (count < 0)
+            printf("tinysh: too many words: a program takes at most %d arguments\n", MAX_WORDS - 1);
+        else if (count > 0 && run_words(words, count, &status))
             break;
     }
     if (in != stdin)

@@ -14,6 +14,9 @@ import unittest
 import target
 from aout import image, reloc, words
 
+# The other target: its machine type and name.
+OTHER = (100, "i386") if target.ARCH == "arm" else (103, "arm")
+
 TOSK = os.path.join(target.BUILD, "tosk")
 PROGRAMS = [os.path.join(target.BUILD, "samples", n + ".exe")
             for n in ("hello", "args", "dirlist", "tinysh")] + \
@@ -43,10 +46,12 @@ class Scratch(unittest.TestCase):
         return r.returncode, r.stdout.decode()
 
 
-class Args(Scratch):
-    def argv(self, out):
-        return [m.group(2) for m in re.finditer(r"^argv\[(\d+)\] = \[(.*)\]$", out, re.M)]
+def argv(out):
+    """The vector that args.exe printed."""
+    return [m.group(2) for m in re.finditer(r"^argv\[(\d+)\] = \[(.*)\]$", out, re.M)]
 
+
+class Args(Scratch):
     def test_the_split_vector(self):
         cases = [  # the parameter after the program name, and the vector after argv[0]
             (None, []),
@@ -67,7 +72,7 @@ class Args(Scratch):
                 text = "args.exe" + (" " + parameter if parameter is not None else "")
                 self.assertIn(f"command text: [{text}]\n", out)
                 self.assertIn(f"argc = {len(expected) + 1}\n", out)
-                self.assertEqual(self.argv(out), ["args.exe"] + expected)
+                self.assertEqual(argv(out), ["args.exe"] + expected)
                 self.assertIn(f"return from called program is {len(expected) + 1}\n", out)
 
     def test_lines_of_an_automatic_command_file(self):
@@ -77,8 +82,8 @@ class Args(Scratch):
         runs = out.split("command text: ")[1:]
         self.assertEqual(len(runs), 2, out)
         self.assertTrue(runs[0].startswith('[args.exe one "two  three" four]\n'))
-        self.assertEqual(self.argv(runs[0]), ["args.exe", "one", "two  three", "four"])
-        self.assertEqual(self.argv(runs[1]), ["args.exe"])
+        self.assertEqual(argv(runs[0]), ["args.exe", "one", "two  three", "four"])
+        self.assertEqual(argv(runs[1]), ["args.exe"])
 
 
 class Dirlist(Scratch):
@@ -180,6 +185,9 @@ class Tinysh(Scratch):
                         "the file ends inside its relocations"),
             "entry.exe": (image(text=words(0, 0), entry=8), "damaged a.out header"),
             "zmagic.exe": (image(text=words(0, 0), magic=0o413), "not an a.out (OMAGIC) program"),
+            "foreign.exe": (image(text=words(0, 0), machine=OTHER[0]),
+                            f"built for {OTHER[1]}, and this tinysh runs {target.ARCH} programs: "
+                            f"build it with tosk-cc --arch {target.ARCH}"),
         }
         for name, (contents, _) in bad.items():
             self.write(name, contents)
@@ -195,6 +203,14 @@ class Tinysh(Scratch):
             ("missing.exe one", "tinysh: missing.exe: no such command or file"),
             ("note.txt", "tinysh: note.txt: not an a.out (OMAGIC) program"),
             ("exit soon", "exit: soon: not a number"),
+            ("exit 3 4", "exit: takes one status"),
+            ("cd a b", "cd: takes one directory name"),
+            ("dir sub", "dir: takes no arguments"),
+            ('"my prog.exe" x', "tinysh: my prog.exe: a program name cannot hold a blank: "
+                                "its argv[0] would end there"),
+            ("x" + " y" * 50, "tinysh: too many words: a program takes at most 49 arguments"),
+            # Each pair of quoted words that touch needs a blank between them.
+            ("x " + '"a bccccccccc"' * 45, "tinysh: command too long: at most 643 characters"),
             ("x" * 700, "tinysh: line too long: at most 642 characters"),
         ] + [(name, f"tinysh: {name}: {message}") for name, (_, message) in bad.items()]
         script = "".join(line + "\n" for line, _ in lines) + "echo still here\nexit 4\n"
@@ -207,14 +223,53 @@ class Tinysh(Scratch):
         self.assertIn("return from called program is 4\n", out)
         self.assertTrue(os.path.isdir(self.path("full")))
 
-    def test_a_shell_inside_the_shell(self):
-        script = "tinysh.exe\nhello.exe inner\nexit 2\necho back outside\nexit\n"
+    def test_words_reach_a_program_as_they_were_typed(self):
+        cases = [  # the line, the command text the child gets, and its argv after argv[0]
+            ("args.exe  a   b ", "args.exe a b", ["a", "b"]),
+            ('args.exe "two  words" ""', 'args.exe "two  words" ""', ["two  words", ""]),
+            ('args.exe x"y "ab"cd', 'args.exe x"y ab cd', ['x"y', "ab", "cd"]),
+            ('args.exe "unclosed quote', 'args.exe "unclosed quote"', ["unclosed quote"]),
+            ("args.exe tab\tinside", "args.exe tab\tinside", ["tab\tinside"]),
+            ('"args.exe" quoted-name', "args.exe quoted-name", ["quoted-name"]),
+            ("args.exe" + " w" * 49, "args.exe" + " w" * 49, ["w"] * 49),
+        ]
+        script = "".join(line + "\n" for line, _, _ in cases)
         code, out = self.tosk("-shell", "tinysh.exe", input=script.encode())
         self.assertEqual(code, 0, out)
-        self.assertIn("argument 1: inner\n[hello.exe returned 2]\n", out)
-        self.assertIn("[tinysh.exe returned 2]\n", out)
-        self.assertIn("back outside\n", out)
-        self.assertIn("return from called program is 0\n", out)
+        runs = out.split("command text: ")[1:]
+        self.assertEqual(len(runs), len(cases), out)
+        for (line, text, vector), run in zip(cases, runs):
+            with self.subTest(line=line):
+                self.assertTrue(run.startswith(f"[{text}]\n"), run)
+                self.assertEqual(argv(run), ["args.exe"] + vector)
+
+    def test_echo_prints_its_words(self):
+        code, out = self.tosk("-shell", "tinysh.exe", input=b'echo  a   "b  c" "" d\necho\n')
+        self.assertIn('tinysh> echo  a   "b  c" "" d\na b  c  d\ntinysh> echo\n\ntinysh> \n', out)
+
+    def test_the_prompt_shows_the_nesting_depth(self):
+        script = ("tinysh.exe\nhello.exe inner\ntinysh.exe\nexit 3\nexit 2\n"
+                  "echo back outside\nexit\n")
+        self.write("toskauto.cmd", "tinysh.exe\ntinysh.exe\n")
+        code, out = self.tosk(input=script.encode() + b"echo the next command\nexit\n")
+        self.assertEqual(code, 0, out)
+        expected = [  # line input echoes each line after its prompt
+            "tinysh> tinysh.exe\ntinysh: type help",
+            "tinysh[2]> hello.exe inner\nHello from a tosk guest!\n",
+            "argument 1: inner\n[hello.exe returned 2]\n",
+            "tinysh[2]> tinysh.exe\ntinysh: type help",
+            "tinysh[3]> exit 3\n[tinysh.exe returned 3]\n",
+            "tinysh[2]> exit 2\n[tinysh.exe returned 2]\n",
+            "tinysh> echo back outside\nback outside\n",
+            "return from called program is 0\n",
+            # The host's next command starts a shell at depth 1 again.
+            "tinysh> echo the next command\n",
+        ]
+        position = 0
+        for text in expected:
+            found = out.find(text, position)
+            self.assertGreaterEqual(found, 0, f"{text!r} in order in\n{out}")
+            position = found + len(text)
 
     def test_end_of_input_leaves_the_shell(self):
         code, out = self.tosk("-shell", "tinysh.exe", input=b"echo one\n")
