@@ -99,18 +99,24 @@ class Dirlist(Scratch):
             names.append(line[2:])
         self.fail("no count line")
 
-    def test_lists_makes_enters_leaves_and_removes(self):
+    def test_lists_marks_directories_walks_and_removes(self):
         names = ["a.txt", "a-name-longer-than-twelve-bytes", "x"]
         for n in names:
             self.write(n, "")
+        os.mkdir(self.path("d"))
+        os.chmod(self.path("x"), 0o444)  # not writable, and no directory
         code, out = self.tosk("-shell", "dirlist.exe", "made")
         self.assertEqual(code, 0, out)
         listed = self.listing(out, "current directory:")
         self.assertEqual(sorted(listed),
-                         sorted([".", ".."] + names + [os.path.basename(p) for p in PROGRAMS]))
-        self.assertEqual(sorted(self.listing(out, "inside made:")), [".", ".."])
-        for step in ("make", "enter", "leave", "remove"):
-            self.assertIn(f"{step} made: done\n", out)
+                         sorted(["./", "../", "d/"] + names + [os.path.basename(p) for p in PROGRAMS]))
+        # The walk collects each directory's names, sorted, before it enters one.
+        self.assertIn("the tree under made:\n  made/file.txt\n  made/sub/\n  made/sub/note.txt\n"
+                      "leave made: done\n", out)
+        for step in ("make made", "make made/sub", "write made/file.txt", "write made/sub/note.txt",
+                     "enter made", "remove made/sub/note.txt", "remove made/file.txt",
+                     "remove made/sub", "remove made"):
+            self.assertIn(f"{step}: done\n", out)
         self.assertIn("return from called program is 0\n", out)
         self.assertFalse(os.path.exists(self.path("made")))
 
