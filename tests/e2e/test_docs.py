@@ -1,6 +1,7 @@
 """The guide's table of slots is the table in services/slots.h, its table
-of a guest's C library is what the slots and the guest library hold, and the
-manual pages are well-formed roff."""
+of a guest's C library is what the slots and the guest library hold, its
+examples compile and its sessions print what they show, and the manual
+pages are well-formed roff."""
 import os
 import re
 import shutil
@@ -9,6 +10,7 @@ import sys
 import tempfile
 import unittest
 
+import target
 from target import ARCH, BUILD, ROOT
 
 SCRIPT = os.path.join(ROOT, "mk", "slots-table.py")
@@ -94,6 +96,79 @@ class Docs(unittest.TestCase):
             named = set(re.findall(r"^\.BR (tosk[\w\\-]*) \(1\)", see_also, flags=re.M))
             with self.subTest(page=page):
                 self.assertEqual({n.replace("\\-", "-") for n in named}, set(PAGES) - {page})
+
+FENCE = re.compile(r"^```(\w*)\n(.*?)^```$", re.M | re.S)
+NAMED = re.compile(r"^/\* ([\w.-]+\.c): ")
+
+
+def guide_blocks(language):
+    """The guide's fenced blocks in the given language, in order."""
+    with open(GUIDE) as f:
+        return [body for lang, body in FENCE.findall(f.read()) if lang == language]
+
+
+def c_examples():
+    """Each C block of the guide as (file name, text): the name its first
+    comment gives it, else one of its own."""
+    return [(m.group(1) if (m := NAMED.match(body)) else f"example{i}.c", body)
+            for i, body in enumerate(guide_blocks("c"))]
+
+
+def session(body):
+    """A console block's commands, each with what it prints."""
+    steps = []
+    for line in body.splitlines(keepends=True):
+        if line.startswith("$ "):
+            steps.append([line[2:].rstrip("\n"), ""])
+        else:
+            steps[-1][1] += line
+    return steps
+
+
+class GuideExamples(unittest.TestCase):
+    """The guide's examples, for the target under test: its commands are the
+    installed names, here the repository's tosk-cc and this target's hosts."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="tosk-guide-")
+        self.addCleanup(shutil.rmtree, self.dir)
+        bin_dir = os.path.join(self.dir, "bin")
+        os.mkdir(bin_dir)
+        os.symlink(os.path.join(ROOT, "sdk", "tosk-cc"), os.path.join(bin_dir, "tosk-cc"))
+        for host in ("tosk", "tosk-run"):
+            wrapper = os.path.join(bin_dir, host)
+            with open(wrapper, "w") as f:
+                f.write("#!/bin/sh\nexec %s \"$@\"\n" % " ".join(target.command(os.path.join(BUILD, host))))
+            os.chmod(wrapper, 0o755)
+        self.env = {**os.environ, "PATH": bin_dir + os.pathsep + os.environ["PATH"], "TOSK_ARCH": ARCH}
+
+    def sh(self, command, cwd):
+        return subprocess.run(["sh", "-c", command], cwd=cwd, env=self.env, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=120)
+
+    def test_every_c_example_compiles(self):
+        examples = c_examples()
+        self.assertGreater(len(examples), 5)
+        for name, text in examples:
+            with self.subTest(example=name):
+                with open(os.path.join(self.dir, name), "w") as f:
+                    f.write(text)
+                p = self.sh(f"tosk-cc -c -Wall -Werror -Wno-unused-function {name}", self.dir)
+                self.assertEqual((p.returncode, p.stdout), (0, ""), text)
+
+    def test_every_session_prints_what_the_guide_shows(self):
+        # In order, in one directory, as a reader who follows the guide.
+        for name, text in c_examples():
+            with open(os.path.join(self.dir, name), "w") as f:
+                f.write(text)
+        sessions = guide_blocks("console")
+        self.assertGreater(len(sessions), 3)
+        for body in sessions:
+            with self.subTest(session=body.splitlines()[0]):
+                for command, shown in session(body):
+                    p = self.sh(command, self.dir)
+                    self.assertEqual(p.stdout, shown, command)
+
 
 if __name__ == "__main__":
     unittest.main()
