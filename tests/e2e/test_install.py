@@ -63,7 +63,7 @@ class Install(unittest.TestCase):
         for d, _, names in os.walk(prefix):
             for n in names:
                 with open(os.path.join(d, n), "rb") as f:
-                    self.assertNotIn(ROOT.encode(), f.read(), os.path.join(d, n))
+                    self.assertFalse(ROOT.encode() in f.read(), f"{os.path.join(d, n)} names the build tree")
 
         toskcc = os.path.join(bin, "tosk-cc")
         p = self.ok(toskcc, "-v", "--arch", ARCH, "-O2", "-Wall", "-o", "hello.exe", "hello.c")
