@@ -1,5 +1,6 @@
-# Builds the build-machine tools and their tests: make -f mk/native.mk
-# Everything lands in build/native/.
+# Builds the build-machine tools and their tests:
+#     make -f mk/native.mk [tools|tests|all]
+# Everything lands in build/native/. The tests need GoogleTest; the tools do not.
 
 include mk/version.mk
 
@@ -20,7 +21,9 @@ obj = $(patsubst %.cpp,$(B)/$(2)/%.o,$(1))
 LIB_OBJ := $(call obj,$(LIB_SRC),obj)
 TEST_OBJ := $(call obj,$(LIB_SRC) $(TEST_SRC),obj-test)
 
-all: $(TOOLS) $(B)/tools_test
+all: tools tests
+tools: $(TOOLS)
+tests: $(B)/tools_test
 
 $(B)/obj/%.o: %.cpp
 	@mkdir -p $(@D)
@@ -44,6 +47,6 @@ $(B)/tools_test: $(TEST_OBJ)
 	@echo "  LINK  $@"
 	@$(CXX) $(CXXFLAGS) $(SANITIZE) $^ -lgtest_main -lgtest -pthread -o $@
 
-.PHONY: all
+.PHONY: all tools tests
 .SECONDARY:
 -include $(shell find $(B) -name '*.d' 2>/dev/null)

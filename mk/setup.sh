@@ -1,39 +1,102 @@
 #!/bin/sh
-# Makes sure the cross toolchains and test tools are on this machine.
-# As root it installs what is missing; otherwise it names the one command to run.
+# Makes sure this machine has what the named purposes need:
+#     mk/setup.sh [--list] PURPOSE...
+# PURPOSE is build, run, install, check, fuzz or bench (the make goal of
+# that name), or all. As root it installs what is missing; otherwise it names
+# the one command to run. --list prints the packages the purposes need, one a
+# line, whether installed or not, and changes nothing. PYTHON (python3 by
+# default) is the interpreter whose modules it looks for.
 set -eu
 
-pkgs=""
-need() { command -v "$1" >/dev/null 2>&1 || pkgs="$pkgs $2"; }
+purposes="build run install check fuzz bench"
+usage() {
+    echo "usage: mk/setup.sh [--list] PURPOSE...  (PURPOSE: $purposes, all)" >&2
+    exit 2
+}
 
-need arm-linux-gnueabihf-g++ g++-arm-linux-gnueabihf
-need i686-linux-gnu-g++ g++-i686-linux-gnu
-need python3 python3
-python3 -c "import mpmath" 2>/dev/null || pkgs="$pkgs python3-mpmath"  # the oracle of tests/e2e/test_math.py
-need g++ g++
-need make make
-need gdb-multiarch gdb-multiarch
+# The target this machine cannot run itself runs under qemu.
 case "$(uname -m)" in
-    arm*|aarch64) ;;
-    *) need qemu-arm qemu-user ;;
+    arm*|aarch64) emulated=i386 ;;
+    *) emulated=arm ;;
 esac
-[ -f /usr/include/gtest/gtest.h ] || pkgs="$pkgs libgtest-dev"
-# The fuzz targets: clang with libFuzzer and the sanitizers for i386 and
-# x86-64 (libclang-rt-dev brings the 32-bit C and C++ libraries they run on),
-# llvm for llvm-symbolizer and llvm-cov.
-need clang++ clang
-need llvm-cov llvm
-ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-i386.a >/dev/null 2>&1 ||
-    pkgs="$pkgs libclang-rt-dev"
+python=${PYTHON:-python3}
 
+# One line per package: what shows it is present (cmd:NAME a command,
+# py:NAME a Python module, file:GLOB a file), the package, and the purposes
+# that need it; "build" is the part every purpose needs.
+table() {
+    sed -e '/^#/d' <<EOF
+cmd:make                       make                      build
+cmd:g++                        g++                       build
+cmd:arm-linux-gnueabihf-g++    g++-arm-linux-gnueabihf   build
+cmd:i686-linux-gnu-g++         g++-i686-linux-gnu        build
+# tosk-cc, the guest library's check and the test and benchmark drivers.
+cmd:$python                    python3                   build
+# The sample, the tests and the benchmarks run the other target through
+# qemu, and the installed commands for that target are wrappers around it.
+cmd:qemu-$emulated             qemu-user                 run install check bench
+file:/usr/include/gtest/gtest.h libgtest-dev             check
+# The oracle of tests/e2e/test_math.py.
+py:mpmath                      python3-mpmath            check
+cmd:gdb-multiarch              gdb-multiarch             check
+# The manual pages render without warnings.
+cmd:groff                      groff-base                check
+# The fuzz targets: clang with libFuzzer and the sanitizers for i386 and
+# x86-64 (libclang-rt-dev brings the 32-bit C and C++ libraries they run
+# on), llvm for llvm-symbolizer and llvm-cov. make check runs them briefly.
+cmd:clang++                    clang                     check fuzz
+cmd:llvm-cov                   llvm                      check fuzz
+file:/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-i386.a libclang-rt-dev check fuzz
+# The benchmark's chart.
+py:matplotlib                  python3-matplotlib        bench
+EOF
+}
+
+present() {
+    case "$1" in
+        cmd:*) command -v "${1#cmd:}" >/dev/null 2>&1 ;;
+        py:*) "$python" -c "import ${1#py:}" 2>/dev/null ;;
+        file:*) ls ${1#file:} >/dev/null 2>&1 ;;
+    esac
+}
+
+list=false
+if [ "${1-}" = --list ]; then list=true; shift; fi
+[ $# -gt 0 ] || usage
+wanted=" build "
+for p in "$@"; do
+    case " $purposes all " in
+        *" $p "*) wanted="$wanted$p " ;;
+        *) echo "mk/setup.sh: unknown purpose '$p'" >&2; usage ;;
+    esac
+done
+case "$wanted" in *" all "*) wanted=" $purposes " ;; esac
+
+# The packages of the wanted purposes that are missing (with --list,
+# all of them).
+pkgs=$(table | while read -r probe pkg uses; do
+    for use in $uses; do
+        case "$wanted" in
+            *" $use "*)
+                if $list || ! present "$probe"; then echo "$pkg"; fi
+                break ;;
+        esac
+    done
+done)
+
+if $list; then
+    [ -z "$pkgs" ] || echo "$pkgs"
+    exit 0
+fi
 [ -z "$pkgs" ] && exit 0
+pkgs=$(echo $pkgs)
 
 if [ "$(id -u)" -eq 0 ]; then
-    echo "installing:$pkgs"
+    echo "installing: $pkgs"
     apt-get update -qq
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $pkgs
 else
     echo "missing tools; run:" >&2
-    echo "  sudo apt-get update && sudo apt-get install -y$pkgs" >&2
+    echo "  sudo apt-get update && sudo apt-get install -y $pkgs" >&2
     exit 1
 fi
