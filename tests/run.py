@@ -4,6 +4,8 @@
 Each suite is a program whose last line of output is "N passed, N failed":
 the run-time white-box tests (one program each, per target), the converter's
 GoogleTest binary, and the end-to-end Python tests (once per target).
+Suites run side by side; each one's line appears as it ends, and after ten
+seconds without one a line names the suites still running and for how long.
 """
 import argparse
 import concurrent.futures
@@ -13,11 +15,14 @@ import re
 import subprocess
 import sys
 import tempfile
+import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ARCHES = ("arm", "i386")
 SUMMARY = re.compile(r"^(?:\w+: )?(\d+) passed, (\d+) failed")
 TIMEOUT = 900
+# Seconds without a finished suite after which the runner says what still runs.
+QUIET = 10
 
 
 def native_arch():
@@ -80,22 +85,54 @@ def summarise(name, cmd, env, cwd):
     return name, passed, failed, out, code
 
 
+def seconds(t):
+    return f"{t:.0f} s"
+
+
+def check(suites, runner, jobs, quiet=QUIET, verbose=False):
+    """Runs the suites on `jobs` threads, prints a line for each as it ends
+    and, after `quiet` seconds without one, a line naming those still
+    running; returns the totals, passed and failed."""
+    order = [s[0] for s in suites]
+    started = {}
+
+    def timed(suite):
+        started[suite[0]] = time.monotonic()
+        return runner(suite)
+
+    total_passed = total_failed = 0
+    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+        pending = {pool.submit(timed, s): s[0] for s in suites}
+        while pending:
+            done, _ = concurrent.futures.wait(pending, timeout=quiet,
+                                              return_when=concurrent.futures.FIRST_COMPLETED)
+            if not done:
+                now = time.monotonic()
+                running = [n for n in order if n in started and n in pending.values()]
+                waiting = len(pending) - len(running)
+                print("still running: " + ", ".join(f"{n} ({seconds(now - started[n])})" for n in running)
+                      + (f"; {waiting} waiting" if waiting else ""), flush=True)
+                continue
+            for future in sorted(done, key=lambda f: order.index(pending[f])):
+                del pending[future]
+                name, passed, failed, out, code = future.result()
+                total_passed += passed
+                total_failed += failed
+                status = "ok" if failed == 0 else f"FAILED (exit {code})"
+                print(f"{name:32} {passed:5} passed, {failed} failed  {status}", flush=True)
+                if failed or verbose:
+                    print("    " + out.rstrip().replace("\n", "\n    "), flush=True)
+    return total_passed, total_failed
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--only", choices=["runtime"], help="run only the run-time tests")
     ap.add_argument("-v", "--verbose", action="store_true", help="print every suite's output")
     args = ap.parse_args()
 
-    total_passed = total_failed = 0
     jobs = max(2, os.cpu_count() or 2)
-    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-        for name, passed, failed, out, code in pool.map(run, list(suites(args.only))):
-            total_passed += passed
-            total_failed += failed
-            status = "ok" if failed == 0 else f"FAILED (exit {code})"
-            print(f"{name:32} {passed:5} passed, {failed} failed  {status}", flush=True)
-            if failed or args.verbose:
-                print("    " + out.rstrip().replace("\n", "\n    "), flush=True)
+    total_passed, total_failed = check(list(suites(args.only)), run, jobs, verbose=args.verbose)
     print(f"{total_passed} passed, {total_failed} failed")
     return 1 if total_failed or total_passed == 0 else 0
 
