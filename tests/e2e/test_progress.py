@@ -1,10 +1,12 @@
 """Long work says how far it is: make check's runner (tests/run.py) names the
-suites still running when none has ended for a while."""
+suites still running when none has ended for a while, and the fuzzing driver
+(tests/fuzz/fuzz.py) reads libFuzzer's status lines into its progress lines."""
 import contextlib
 import importlib.util
 import io
 import os
 import re
+import tempfile
 import threading
 import unittest
 
@@ -19,6 +21,7 @@ def load(name, *path):
 
 
 runner = load("check_runner", "tests", "run.py")
+fuzz = load("fuzz_driver", "tests", "fuzz", "fuzz.py")
 STILL = re.compile(r"still running: (.*?)(?:; (\d+) waiting)?$")
 
 
@@ -78,6 +81,42 @@ class CheckRunner(unittest.TestCase):
         self.assertEqual(totals, (6, 0))
         self.assertRegex(lines[0], r"^still running: slow \(\d+ s\); 1 waiting$")
         self.assertEqual([line.split()[0] for line in lines if not line.startswith("still")], ["slow", "queued"])
+
+
+@unittest.skipUnless(target.ARCH == "i386", "the drivers are the same for both targets: once")
+class FuzzProgress(unittest.TestCase):
+    def test_status_lines(self):
+        cases = [
+            # A fuzzing process's events, and fork mode's main process, which adds up its jobs.
+            ("#2\tINITED cov: 210 ft: 437 corp: 67/130Kb exec/s: 0 rss: 41Mb", (2, 210, 437, 67)),
+            ("#8192\tpulse  cov: 211 ft: 442 corp: 72/140Kb lim: 4096 exec/s: 4096 rss: 43Mb",
+             (8192, 211, 442, 72)),
+            ("#1480740: cov: 101 ft: 119 corp: 14 exec/s 29693 oom/timeout/crash: 0/0/0 time: 31s job: 9 "
+             "dft_time: 0", (1480740, 101, 119, 14)),
+            ("INFO: Seed: 1234", None),
+            ("  NEW_FUNC[1/2]: 0x55 in tools::readAout(...) tools/aoutfile.cpp:133", None),
+            ("#5 cov: x ft: 1 corp: 1", None),
+        ]
+        for line, figures in cases:
+            with self.subTest(line=line):
+                p = fuzz.Progress("loader", 600)
+                p.feed(line + "\n")
+                self.assertEqual(p.latest and p.latest[1], figures)
+
+    def test_line(self):
+        with tempfile.TemporaryDirectory() as crashes:
+            open(os.path.join(crashes, "crash-old"), "w").close()
+            p = fuzz.Progress("loader", 600)
+            self.assertIsNone(p.line())
+            p.begin(crashes)
+            self.assertRegex(p.line(), r"^loader: 0 s of 600: no figures yet$")
+            p.feed("#1000: cov: 5 ft: 6 corp: 7 exec/s 100 oom/timeout/crash: 0/0/1 time: 1s job: 1\n")
+            for name in ("crash-new", "timeout-new", "corpus-file"):
+                open(os.path.join(crashes, name), "w").close()
+            self.assertRegex(p.line(), r"^loader: 0 s of 600: 1000 executions, 1000/s, cov 5, ft 6, corpus 7, "
+                                       r"findings 2$")
+            p.end()
+            self.assertIsNone(p.line())
 
 
 if __name__ == "__main__":

@@ -18,8 +18,10 @@ that includes the streams, printf and the memory manager), and, with the
 sources (llvm-cov).
 
 --jobs N runs N fuzzing processes that go on after a finding (libFuzzer's
-fork mode). --smoke is the short run of `make check`: replay, then a few
-seconds of fuzzing from the seeds alone; it ends with "N passed, N failed".
+fork mode). While the targets fuzz, a line per target every --report-every
+seconds (30) gives the executions, the rate, the coverage and the findings
+so far. --smoke is the short run of `make check`: replay, then a few seconds
+of fuzzing from the seeds alone; it ends with "N passed, N failed".
 """
 import argparse
 import concurrent.futures
@@ -30,6 +32,8 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -50,6 +54,11 @@ TARGETS = {
     },
 }
 ARTIFACT = re.compile(r"^(crash|oom|timeout|leak|slow-unit)-")
+# libFuzzer's status lines: "#N<tab>NEW cov: C ft: F corp: K/SIZE ..." from a
+# fuzzing process, "#N: cov: C ft: F corp: K ..." from the main process of
+# fork mode, which adds up the executions, coverage and corpus of every job.
+STATUS = re.compile(r"#(\d+):?\s.*?\bcov: (\d+) ft: (\d+) corp: (\d+)")
+REPORT_EVERY = 30
 
 
 def built_files(pattern_dirs, suffix):
@@ -127,10 +136,64 @@ def program(name):
     return path
 
 
-def libfuzzer(name, args, cwd):
-    p = subprocess.run([program(name)] + TARGETS[name]["options"] + args, cwd=cwd,
-                       stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-    return p.returncode, p.stdout.decode(errors="replace")
+def libfuzzer(name, args, cwd, on_line=None):
+    """Runs a target; returns its exit status and output, and hands each
+    line of the output to on_line as it comes."""
+    lines = []
+    with subprocess.Popen([program(name)] + TARGETS[name]["options"] + args, cwd=cwd,
+                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT) as p:
+        for raw in p.stdout:
+            lines.append(raw.decode(errors="replace"))
+            if on_line:
+                on_line(lines[-1])
+    return p.returncode, "".join(lines)
+
+
+class Progress:
+    """One target's campaign as it fuzzes: the figures of libFuzzer's latest
+    status line and the findings in its crashes directory."""
+
+    def __init__(self, name, seconds):
+        self.name, self.seconds = name, seconds
+        self.started = None  # while fuzzing, when it began
+        # When the latest status line came, and its executions, coverage,
+        # features and corpus size: one value, for the reporting thread.
+        self.latest = None
+
+    def begin(self, crashes):
+        self.crashes, self.before = crashes, set(os.listdir(crashes))
+        self.started = time.monotonic()
+
+    def end(self):
+        self.started = None
+
+    def feed(self, line):
+        m = STATUS.match(line)
+        if m:
+            self.latest = time.monotonic(), tuple(map(int, m.groups()))
+
+    def findings(self):
+        return sorted(f for f in set(os.listdir(self.crashes)) - self.before if ARTIFACT.match(f))
+
+    def line(self):
+        """The progress so far, or None when the target is not fuzzing."""
+        started, latest = self.started, self.latest
+        if started is None:
+            return None
+        head = f"{self.name}: {time.monotonic() - started:.0f} s of {self.seconds}: "
+        if latest is None:
+            return head + "no figures yet"
+        seen, (runs, cov, ft, corpus) = latest
+        rate = runs / max(seen - started, 1)
+        return (head + f"{runs} executions, {rate:.0f}/s, cov {cov}, ft {ft}, corpus {corpus}, "
+                f"findings {len(self.findings())}")
+
+
+def report(progresses, every, stop):
+    """Prints a line for each fuzzing target every `every` seconds until `stop` is set."""
+    while not stop.wait(every):
+        for line in filter(None, (p.line() for p in progresses)):
+            print(line, flush=True)
 
 
 def replay(name, inputs):
@@ -189,22 +252,24 @@ def source_coverage(name, inputs):
     return result
 
 
-def fuzz(name, seconds, jobs, corpus, crashes, seeds):
+def fuzz(name, seconds, jobs, corpus, crashes, seeds, progress):
     """One campaign; returns its output and the new artifacts."""
     os.makedirs(corpus, exist_ok=True)
     os.makedirs(crashes, exist_ok=True)
-    before = set(os.listdir(crashes))
     args = [f"-max_total_time={seconds}", "-print_final_stats=1",
             "-artifact_prefix=" + crashes + os.sep, corpus, seeds]
     if jobs > 1:
         args = [f"-fork={jobs}", "-ignore_crashes=1", "-ignore_ooms=1", "-ignore_timeouts=1"] + args
-    with tempfile.TemporaryDirectory() as tmp:
-        _, out = libfuzzer(name, args, tmp)
-    found = sorted(f for f in set(os.listdir(crashes)) - before if ARTIFACT.match(f))
-    return out, found
+    progress.begin(crashes)
+    try:
+        with tempfile.TemporaryDirectory() as tmp:
+            _, out = libfuzzer(name, args, tmp, progress.feed)
+    finally:
+        progress.end()
+    return out, progress.findings()
 
 
-def campaign(name, seconds, jobs, smoke):
+def campaign(name, seconds, jobs, smoke, progress):
     """Replays, then fuzzes; returns the lines to print and whether each of the two passed."""
     # The smoke run keeps everything in a scratch directory of its own.
     scratch = tempfile.mkdtemp(prefix="tosk-fuzz-") if smoke else None
@@ -220,7 +285,7 @@ def campaign(name, seconds, jobs, smoke):
             return lines, [False, False]
         corpus = os.path.join(scratch, "corpus") if smoke else os.path.join(BUILD, "corpus", name)
         crashes = os.path.join(scratch, "crashes") if smoke else os.path.join(BUILD, "crashes", name)
-        out, found = fuzz(name, seconds, jobs, corpus, crashes, seeds)
+        out, found = fuzz(name, seconds, jobs, corpus, crashes, seeds, progress)
         runs = executions(out)
         cov, total = corpus_coverage(name, [corpus, seeds, regress])
         lines.append(f"{name}: {seconds} s x {jobs}, {runs} executions, {len(found)} crashes; "
@@ -248,6 +313,8 @@ def main():
     ap.add_argument("targets", nargs="*", metavar="TARGET", help="loader, elf2aout (default both)")
     ap.add_argument("--time", type=int, default=60, help="seconds of fuzzing per target")
     ap.add_argument("--jobs", type=int, default=1, help="fuzzing processes per target")
+    ap.add_argument("--report-every", type=float, default=REPORT_EVERY, metavar="SECONDS",
+                    help="seconds between the progress lines while fuzzing")
     ap.add_argument("--smoke", action="store_true", help="the short run of make check")
     args = ap.parse_args()
     names = args.targets or list(TARGETS)
@@ -255,8 +322,17 @@ def main():
         if n not in TARGETS:
             ap.error(f"unknown target {n}: choose from {', '.join(TARGETS)}")
     seconds = 4 if args.smoke else args.time
-    with concurrent.futures.ThreadPoolExecutor(len(names)) as pool:
-        results = list(pool.map(lambda n: campaign(n, seconds, args.jobs, args.smoke), names))
+    progresses = [Progress(n, seconds) for n in names]
+    stop = threading.Event()
+    reporter = threading.Thread(target=report, args=(progresses, args.report_every, stop))
+    reporter.start()
+    try:
+        with concurrent.futures.ThreadPoolExecutor(len(names)) as pool:
+            results = list(pool.map(lambda p: campaign(p.name, seconds, args.jobs, args.smoke, p),
+                                    progresses))
+    finally:
+        stop.set()
+        reporter.join()
     passed = failed = 0
     for lines, checks in results:
         print("\n".join(lines), flush=True)
