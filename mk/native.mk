@@ -5,6 +5,7 @@
 include mk/version.mk
 
 B := build/native
+FLAGS_FILE := $(B)/flags
 CXX := g++
 CPPFLAGS := -I. -Itools -MMD -MP
 CXXFLAGS := -std=c++20 -O2 -g -Wall -Wextra $(PREFIX_MAP)
@@ -25,7 +26,10 @@ all: tools tests
 tools: $(TOOLS)
 tests: $(B)/tools_test
 
-$(B)/obj/%.o: %.cpp
+BUILD_FLAGS := $(CPPFLAGS) $(CXXFLAGS) $(SANITIZE)
+include mk/flags.mk
+
+$(B)/obj/%.o: %.cpp $(FLAGS_FILE)
 	@mkdir -p $(@D)
 	@echo "  CXX   native $<"
 	@$(CXX) $(CPPFLAGS) $(CXXFLAGS) -c $< -o $@
@@ -34,7 +38,7 @@ $(B)/obj/%.o: %.cpp
 $(B)/obj/tools/tosk-%.o: VERSION
 $(B)/obj/tools/tosk-%.o: CPPFLAGS += $(VERSION_DEFINE)
 
-$(B)/obj-test/%.o: %.cpp
+$(B)/obj-test/%.o: %.cpp $(FLAGS_FILE)
 	@mkdir -p $(@D)
 	@echo "  CXX   native $< (tests)"
 	@$(CXX) $(CPPFLAGS) $(CXXFLAGS) $(SANITIZE) -DTOSK_ROOT='"$(CURDIR)"' -c $< -o $@

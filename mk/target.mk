@@ -5,6 +5,7 @@ include mk/version.mk
 
 ARCH ?= arm
 B := build/$(ARCH)
+FLAGS_FILE := $(B)/flags
 
 CXX_arm := arm-linux-gnueabihf-g++
 CXX_i386 := i686-linux-gnu-g++
@@ -53,12 +54,12 @@ TESTS := $(patsubst tests/runtime/%.cpp,$(B)/tests/%,$(TEST_SRC))
 
 all: $(LIBS) $(addprefix $(B)/,$(FRONT_ENDS)) $(TESTS) sdk samples
 
-$(B)/obj/%.o: %.cpp
+$(B)/obj/%.o: %.cpp $(FLAGS_FILE)
 	@mkdir -p $(@D)
 	@echo "  CXX   $(ARCH) $<"
 	@$(CXX) $(CPPFLAGS) $(CXXFLAGS) -c $< -o $@
 
-$(B)/obj/%.o: %.S
+$(B)/obj/%.o: %.S $(FLAGS_FILE)
 	@mkdir -p $(@D)
 	@echo "  AS    $(ARCH) $<"
 	@$(CXX) $(CPPFLAGS) $(ASFLAGS) -c $< -o $@
@@ -125,17 +126,17 @@ GUESTS := $(patsubst tests/guests/%.c,$(B)/guests/%.exe,$(wildcard tests/guests/
 sdk: $(SDK)/crt0.o $(SDK)/libguest.a
 samples: $(SAMPLES) $(GUESTS)
 
-$(SDK)/crt0.o: sdk/crt0.c sdk/tosk-cc
+$(SDK)/crt0.o: sdk/crt0.c sdk/tosk-cc $(FLAGS_FILE)
 	@mkdir -p $(@D)
 	@echo "  CC    $(ARCH) $<"
 	@$(TOSKCC) $(SDK_CFLAGS) -c $< -o $@
 
-$(SDK)/obj/%.o: sdk/lib/%.c sdk/tosk-cc
+$(SDK)/obj/%.o: sdk/lib/%.c sdk/tosk-cc $(FLAGS_FILE)
 	@mkdir -p $(@D)
 	@echo "  CC    $(ARCH) $<"
 	@$(TOSKCC) $(SDK_CFLAGS) -c $< -o $@
 
-$(SDK)/obj/trampolines.o: sdk/arch/$(ARCH)/trampolines.S sdk/arch/trampolines.h sdk/tosk-cc
+$(SDK)/obj/trampolines.o: sdk/arch/$(ARCH)/trampolines.S sdk/arch/trampolines.h sdk/tosk-cc $(FLAGS_FILE)
 	@mkdir -p $(@D)
 	@echo "  AS    $(ARCH) $<"
 	@$(TOSKCC) -Iservices -Isdk/arch -MMD -MP $(PREFIX_MAP) -c $< -o $@
@@ -148,7 +149,10 @@ $(SDK)/libguest.a: $(SDK_OBJ) $(SDK)/obj/slotcheck.o mk/guest-library.py mk/targ
 	    $(SDK)/obj/trampolines.o $(filter-out $(SDK)/obj/trampolines.o,$(SDK_OBJ))
 	@$(CXX:g++=ar) rcs $@ $(SDK_OBJ)
 
-GUEST_DEPS := sdk/tosk-cc sdk/guest.ld $(SDK)/crt0.o $(SDK)/libguest.a $(CONVERTER)
+GUEST_DEPS := sdk/tosk-cc sdk/guest.ld $(SDK)/crt0.o $(SDK)/libguest.a $(CONVERTER) $(FLAGS_FILE)
+
+BUILD_FLAGS := $(CPPFLAGS) $(CXXFLAGS) $(ASFLAGS) $(LDFLAGS) $(SDK_CFLAGS) $(GUEST_CFLAGS)
+include mk/flags.mk
 
 # Each sample keeps its linked ELF beside the image, for a debugger. args
 # shows the entry without crt0.
