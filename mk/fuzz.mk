@@ -13,6 +13,8 @@
 # sanitizers. cov: the same programs built to measure line and branch
 # coverage (llvm-cov) over a corpus, without sanitizers.
 
+include mk/warnings.mk
+
 B := build/fuzz
 CLANG := clang++
 T32 := --target=i686-linux-gnu
@@ -20,7 +22,7 @@ LD32 := i686-linux-gnu-ld
 NM32 := i686-linux-gnu-nm
 OBJCOPY32 := i686-linux-gnu-objcopy
 CLANG_INCLUDE := $(shell $(CLANG) -print-file-name=include)
-WARN := -Wall -Wextra -Wno-unused-command-line-argument
+WARN := $(WARNINGS) -Wno-unused-command-line-argument
 
 # The product's freestanding flags, less those only GCC knows.
 TOSK_CPPFLAGS := -nostdinc -isystem $(CLANG_INCLUDE) -Iruntime/include -Iruntime/internal \

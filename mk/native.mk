@@ -3,12 +3,13 @@
 # Everything lands in build/native/. The tests need GoogleTest; the tools do not.
 
 include mk/version.mk
+include mk/warnings.mk
 
 B := build/native
 FLAGS_FILE := $(B)/flags
 CXX := g++
 CPPFLAGS := -I. -Itools -MMD -MP
-CXXFLAGS := -std=c++20 -O2 -g -Wall -Wextra $(PREFIX_MAP)
+CXXFLAGS := -std=c++20 -O2 -g $(WARNINGS) $(PREFIX_MAP)
 # The converter's tests run it on damaged files: the sanitizers turn any
 # read outside a buffer into a failure.
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all

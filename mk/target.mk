@@ -2,6 +2,7 @@
 # Everything lands in build/$(ARCH)/.
 
 include mk/version.mk
+include mk/warnings.mk
 
 ARCH ?= arm
 B := build/$(ARCH)
@@ -20,7 +21,7 @@ GCC_INCLUDE := $(shell $(CXX) -print-file-name=include)
 # memcpy loops into calls to themselves.
 CPPFLAGS := -nostdinc -isystem $(GCC_INCLUDE) -Iruntime/include -Iruntime/internal \
             -Iruntime/arch/$(ARCH) -I. -MMD -MP
-CXXFLAGS := -std=c++20 -O2 -g -Wall -Wextra -ffreestanding -nostdlib \
+CXXFLAGS := -std=c++20 -O2 -g $(WARNINGS) -ffreestanding -nostdlib \
             -fno-exceptions -fno-rtti -fno-threadsafe-statics \
             -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector \
             -fno-pie -fno-tree-loop-distribute-patterns $(PREFIX_MAP)
@@ -96,7 +97,7 @@ $(B)/tests/%: $(B)/obj/tests/runtime/%.o $(LIBS)
 # and the C library functions below, each built on nothing but the others,
 # the slots and libgcc. mk/guest-library.py checks both rules on every build.
 TOSKCC := sdk/tosk-cc --arch $(ARCH)
-GUEST_CFLAGS := -O2 -g -Wall -Wextra -MMD -MP
+GUEST_CFLAGS := -O2 -g $(WARNINGS) -MMD -MP
 # What is installed of the SDK names no build path; guests built here keep
 # theirs, for a debugger run from anywhere.
 SDK_CFLAGS := $(GUEST_CFLAGS) $(PREFIX_MAP)
