@@ -15,12 +15,14 @@ import re
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ARCHES = ("arm", "i386")
 SUMMARY = re.compile(r"^(?:\w+: )?(\d+) passed, (\d+) failed")
 TIMEOUT = 900
+KEEP = 1 << 16  # bytes of a suite's output kept from its start, and from its end
 # Seconds without a finished suite after which the runner says what still runs.
 QUIET = 10
 
@@ -57,29 +59,66 @@ def run(suite):
         return summarise(name, cmd, env, scratch)
 
 
-def summarise(name, cmd, env, cwd):
-    """Runs one suite in its own scratch directory and reads its counts."""
-    try:
-        p = subprocess.run(cmd, cwd=cwd, env={**os.environ, **env}, stdin=subprocess.DEVNULL,
-                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=TIMEOUT)
-        out, code = p.stdout.decode(errors="replace"), p.returncode
-    except subprocess.TimeoutExpired as e:
-        out, code = (e.stdout or b"").decode(errors="replace") + "\ntimed out", -1
-    passed = failed = 0
-    m = None
-    for line in out.splitlines():
-        line = line.strip()
+class Output:
+    """A suite's output as it streams past: every line counted, and only its
+    first and last KEEP bytes kept, so a suite that loops printing costs the
+    runner no memory."""
+
+    def __init__(self):
+        self.head = bytearray()
+        self.tail = bytearray()
+        self.total = 0
+        self.partial = b""
+        self.passed = self.failed = 0
+        self.summary = None
+
+    def feed(self, chunk):
+        room = KEEP - len(self.head)
+        self.head += chunk[:room]
+        self.tail += chunk[room:] if room > 0 else chunk
+        del self.tail[:-KEEP]
+        self.total += len(chunk)
+        lines = (self.partial + chunk).split(b"\n")
+        self.partial = lines.pop()[-KEEP:]  # a line without end keeps its last part
+        for line in lines:
+            self.see(line)
+
+    def see(self, raw):
+        line = raw.decode(errors="replace").strip()
         g = re.match(r"^\[  PASSED  \] (\d+) test", line)
         if g:
-            passed = int(g.group(1))
+            self.passed = int(g.group(1))
         g = re.match(r"^\[  FAILED  \] (\d+) test", line)
         if g:
-            failed = int(g.group(1))
-        m = SUMMARY.match(line) or m
+            self.failed = int(g.group(1))
+        self.summary = SUMMARY.match(line) or self.summary
+
+    def text(self):
+        left_out = self.total - len(self.head) - len(self.tail)
+        middle = f"\n[... {left_out} bytes left out ...]\n".encode() if left_out else b""
+        return (bytes(self.head) + middle + bytes(self.tail)).decode(errors="replace")
+
+
+def summarise(name, cmd, env, cwd):
+    """Runs one suite in its own scratch directory and reads its counts."""
+    output = Output()
+    p = subprocess.Popen(cmd, cwd=cwd, env={**os.environ, **env}, stdin=subprocess.DEVNULL,
+                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    timer = threading.Timer(TIMEOUT, p.kill)
+    timer.start()
+    for chunk in iter(lambda: p.stdout.read1(1 << 16), b""):
+        output.feed(chunk)
+    code = p.wait()
+    timed_out = not timer.is_alive()
+    timer.cancel()
+    if output.partial:
+        output.see(output.partial)
+    out = output.text() + ("\ntimed out" if timed_out else "")
+    passed, failed, m = output.passed, output.failed, output.summary
     if m:
         passed, failed = int(m.group(1)), int(m.group(2))
     if code != 0 and failed == 0:
-        failed = 1  # crashed, or failed without saying so
+        failed = 1  # crashed, timed out, or failed without saying so
     if not (m or passed or failed):
         failed = 1
     return name, passed, failed, out, code

@@ -6,6 +6,7 @@ import importlib.util
 import io
 import os
 import re
+import sys
 import tempfile
 import threading
 import unittest
@@ -81,6 +82,27 @@ class CheckRunner(unittest.TestCase):
         self.assertEqual(totals, (6, 0))
         self.assertRegex(lines[0], r"^still running: slow \(\d+ s\); 1 waiting$")
         self.assertEqual([line.split()[0] for line in lines if not line.startswith("still")], ["slow", "queued"])
+
+
+@unittest.skipUnless(target.ARCH == "i386", "the drivers are the same for both targets: once")
+class SuiteOutput(unittest.TestCase):
+    def test_long_output_is_cut_and_still_counted(self):
+        # 20 MB of failure lines, one line of 3 MB without an end, then the counts.
+        script = ("import sys\nw = sys.stdout.write\n"
+                  "for i in range(400000): w(f'failure {i:07} of a loop that never ends\\n')\n"
+                  "w('x' * 3000000)\nw('\\n7 passed, 2 failed\\n')\nsys.exit(1)\n")
+        with tempfile.TemporaryDirectory() as d:
+            name, passed, failed, out, code = runner.summarise("loop", [sys.executable, "-c", script], {}, d)
+        self.assertEqual((passed, failed, code), (7, 2, 1))
+        self.assertLess(len(out), 3 * runner.KEEP)
+        self.assertTrue(out.startswith("failure 0000000 of"), out[:100])
+        self.assertTrue(out.endswith("7 passed, 2 failed\n"), out[-100:])
+        self.assertRegex(out, r"\[\.\.\. \d+ bytes left out \.\.\.\]")
+
+    def test_short_output_is_whole(self):
+        with tempfile.TemporaryDirectory() as d:
+            result = runner.summarise("short", [sys.executable, "-c", "print('a'); print('1 passed, 0 failed')"], {}, d)
+        self.assertEqual(result, ("short", 1, 0, "a\n1 passed, 0 failed\n", 0))
 
 
 @unittest.skipUnless(target.ARCH == "i386", "the drivers are the same for both targets: once")
