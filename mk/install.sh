@@ -24,10 +24,7 @@ mode=$1
 dir=$2
 cd "$(dirname "$0")/.."
 
-case "$(uname -m)" in
-    arm*|aarch64) native=arm ;;
-    *) native=i386 ;;
-esac
+native=$(sh mk/native-arch.sh)
 arches="arm i386"
 front_ends="tosk tosk-run"
 

@@ -2,10 +2,7 @@
 # Runs the hello sample under tosk on both targets, each through qemu where
 # this machine cannot run it natively.
 set -eu
-case "$(uname -m)" in
-    arm*|aarch64) native=arm ;;
-    *) native=i386 ;;
-esac
+native=$(sh mk/native-arch.sh)
 for arch in arm i386; do
     runner=""
     [ "$arch" = "$native" ] || runner="qemu-$arch"

@@ -15,8 +15,8 @@ usage() {
 }
 
 # The target this machine cannot run itself runs under qemu.
-case "$(uname -m)" in
-    arm*|aarch64) emulated=i386 ;;
+case "$(sh "$(dirname "$0")/native-arch.sh")" in
+    arm) emulated=i386 ;;
     *) emulated=arm ;;
 esac
 python=${PYTHON:-python3}

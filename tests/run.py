@@ -10,7 +10,6 @@ seconds without one a line names the suites still running and for how long.
 import argparse
 import concurrent.futures
 import os
-import platform
 import re
 import subprocess
 import sys
@@ -27,13 +26,12 @@ KEEP = 1 << 16  # bytes of a suite's output kept from its start, and from its en
 QUIET = 10
 
 
-def native_arch():
-    m = platform.machine()
-    return "arm" if m.startswith(("arm", "aarch64")) else "i386"
+NATIVE = subprocess.run(["sh", os.path.join(ROOT, "mk", "native-arch.sh")], stdout=subprocess.PIPE,
+                        text=True, check=True).stdout.strip()
 
 
 def emulator(arch):
-    return [] if arch == native_arch() else ["qemu-" + arch]
+    return [] if arch == NATIVE else ["qemu-" + arch]
 
 
 def suites(only):

@@ -1,7 +1,6 @@
 """The target under test: TOSK_ARCH selects build/<arch>/, and programs of a
 target that this machine cannot run natively run under qemu user emulation."""
 import os
-import platform
 import subprocess
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -9,11 +8,9 @@ ARCH = os.environ.get("TOSK_ARCH", "i386")
 BUILD = os.path.join(ROOT, "build", ARCH)
 
 
-def _native():
-    return "arm" if platform.machine().startswith(("arm", "aarch64")) else "i386"
-
-
-EMULATOR = [] if ARCH == _native() else ["qemu-" + ARCH]
+NATIVE = subprocess.run(["sh", os.path.join(ROOT, "mk", "native-arch.sh")], stdout=subprocess.PIPE,
+                        text=True, check=True).stdout.strip()
+EMULATOR = [] if ARCH == NATIVE else ["qemu-" + ARCH]
 
 
 def command(program, *args):

@@ -5,17 +5,15 @@ tosk, a manual page for every command, the SDK's notes true for the tree,
 nothing that names the build tree, and make uninstall leaving no file
 behind."""
 import os
-import platform
 import re
 import shutil
 import subprocess
 import tempfile
 import unittest
 
-from target import ARCH, ROOT
+from target import ARCH, NATIVE, ROOT
 
 INSTALL = os.path.join(ROOT, "mk", "install.sh")
-NATIVE = "arm" if platform.machine().startswith(("arm", "aarch64")) else "i386"
 # Every installed command and the title of the page that `man COMMAND` shows.
 PAGES = {"tosk": "TOSK", "tosk-arm": "TOSK", "tosk-i386": "TOSK", "tosk-run": "TOSK-RUN",
          "tosk-run-arm": "TOSK-RUN", "tosk-run-i386": "TOSK-RUN", "tosk-cc": "TOSK-CC",

@@ -2,7 +2,6 @@
 target under test. The images it writes are checked from the outside: the
 a.out header, and every relocation against the linked program's symbols."""
 import os
-import platform
 import re
 import shutil
 import struct
@@ -10,7 +9,7 @@ import subprocess
 import tempfile
 import unittest
 
-from target import ARCH, BUILD, ROOT
+from target import ARCH, BUILD, NATIVE, ROOT
 from target import command as target_command
 
 TOSKCC = os.path.join(ROOT, "sdk", "tosk-cc")
@@ -20,7 +19,6 @@ MACHINE = {"arm": 103, "i386": 100}
 NM = {"arm": "arm-linux-gnueabihf-nm", "i386": "i686-linux-gnu-nm"}
 AR = {"arm": "arm-linux-gnueabihf-ar", "i386": "i686-linux-gnu-ar"}
 READELF = {"arm": "arm-linux-gnueabihf-readelf", "i386": "i686-linux-gnu-readelf"}
-NATIVE = "arm" if platform.machine().startswith(("arm", "aarch64")) else "i386"
 with open(os.path.join(ROOT, "VERSION")) as f:
     VERSION = f.read().strip()
 SEGMENTS = {"text": 4, "data": 6, "bss": 8}
