@@ -1,5 +1,6 @@
 // The memory manager: first-fit chunks carved from supplied blocks, with an
-// address-ordered list of all chunks and a free list in reuse order.
+// address-ordered list of all chunks, a free list in reuse order, and an
+// index over the free list that finds the first chunk that fits.
 #ifndef _TOSK_MM_H
 #define _TOSK_MM_H
 
@@ -19,14 +20,37 @@ struct mmChunk {
 };
 static_assert(sizeof(mmChunk) == 40, "chunk header is ten 32-bit words");
 
+// A node of the free-list index, in the last bytes of a free chunk of at
+// least one granule: a split or a forward merge keeps the chunk's end, and so
+// the node where it is. The nodes form a treap whose in-order sequence is the
+// free list (less the chunks too small for any request); each knows the
+// largest chunk size under either child, so that a search or an update
+// touches only the nodes on its path.
+struct mmNode {
+    mmNode *left;
+    mmNode *right;
+    mmNode *parent;     // null at the root
+    uint32_t size;      // the chunk's size: it begins this far before the node's end
+    uint32_t leftMax;   // the largest size under left; 0 without one
+    uint32_t rightMax;  // the largest size under right; 0 without one
+    uint32_t priority;  // never below a child's
+};
+
 struct mmControl {
     mmChunk *allhead;   // lowest chunk of the address list
     mmChunk *freehead;  // head of the free list
     // End of the highest byte that the manager has ever handed out or written
     // a header into; never lowered, not even by __mmInit. Memory of a block
-    // above it is still as it was supplied: calloc relies on that for the
-    // pool, which starts zero-filled.
+    // above it is still as it was supplied, bar the index node at the end of
+    // the free chunk that reaches past it, which is cleared when it leaves:
+    // calloc relies on that for the pool, which starts zero-filled.
     unsigned char *highwater;
+    uint32_t freecount;  // chunks on the free list
+    // The free-list index, kept only while the list is long: a short list
+    // is quicker to walk than an index is to keep.
+    uint32_t indexing;   // 1 while the index is kept
+    mmNode *root;        // null when no indexed chunk is free
+    uint32_t seed;       // of the index's priorities
 };
 
 namespace mm {
@@ -35,6 +59,10 @@ constexpr uint32_t granule = 80;  // chunk granule, minimum chunk and split thre
 constexpr uint32_t inUseMark = 0x5A5A;
 constexpr uint32_t requestLimit = 30000000;  // largest malloc; also the one block's length
 constexpr int damageStatus = 1;
+// The free list is indexed from when it reaches indexFrom chunks until it
+// falls below indexUntil.
+constexpr uint32_t indexFrom = 256, indexUntil = 128;
+static_assert(sizeof(mmNode) <= granule - headerSize, "an index node fits in the smallest chunk's user area");
 }
 
 extern "C" {

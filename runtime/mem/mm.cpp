@@ -1,7 +1,7 @@
 // Chunk operations of the memory manager. Heap damage ends the program
 // through exit(1) with no message.
 #include <stdlib.h>
-#include "mm.h"
+#include "freeindex.h"
 
 using namespace mm;
 
@@ -40,7 +40,35 @@ void touch(mmControl *m, void *end)
 bool absorbable(const mmChunk *c) { return c && c->inuse == 0 && !c->blockfirst; }
 
 // Free list. A chunk without a predecessor must be the head: anything else
-// means the links were overwritten.
+// means the links were overwritten. Each change that leaves the chunk usable
+// is mirrored in the index by the caller.
+void checkHead(mmControl *m, mmChunk *c)
+{
+    if (!c->fprev && m->freehead != c)
+        damaged();
+}
+
+// Builds the index over the whole free list, pushing from the tail.
+void indexBuild(mmControl *m)
+{
+    mmChunk *c = m->freehead;
+    while (c->fnext)
+        c = c->fnext;
+    m->indexing = 1;
+    for (; c; c = c->fprev)
+        if (indexed(c->chunksize))
+            indexPush(m, nodeOf(c), c->chunksize);
+}
+
+void indexDrop(mmControl *m)
+{
+    for (mmChunk *c = m->freehead; c; c = c->fnext)
+        if (indexed(c->chunksize))
+            vacate(m, nodeOf(c));
+    m->root = nullptr;
+    m->indexing = 0;
+}
+
 void freePush(mmControl *m, mmChunk *c)
 {
     c->fprev = nullptr;
@@ -48,25 +76,30 @@ void freePush(mmControl *m, mmChunk *c)
     if (m->freehead)
         m->freehead->fprev = c;
     m->freehead = c;
+    if (!m->indexing && m->freecount + 1 >= indexFrom)
+        indexBuild(m);
+    else if (indexed(c->chunksize))
+        indexPush(m, nodeOf(c), c->chunksize);
+    m->freecount++;
 }
 
 void freeUnlink(mmControl *m, mmChunk *c)
 {
     if (c->fprev)
         c->fprev->fnext = c->fnext;
-    else if (m->freehead != c)
-        damaged();
     else
         m->freehead = c->fnext;
     if (c->fnext)
         c->fnext->fprev = c->fprev;
+    m->freecount--;
+    indexRemove(m, nodeOf(c));
+    if (m->indexing && m->freecount < indexUntil)
+        indexDrop(m);
 }
 
 // `to` takes the free-list place of `from`.
 void freeReplace(mmControl *m, mmChunk *from, mmChunk *to)
 {
-    if (!from->fprev && m->freehead != from)
-        damaged();
     to->fnext = from->fnext;
     to->fprev = from->fprev;
     if (to->fnext)
@@ -75,6 +108,21 @@ void freeReplace(mmControl *m, mmChunk *from, mmChunk *to)
         to->fprev->fnext = to;
     else
         m->freehead = to;
+}
+
+// First fit in free-list order: a walk of the list, or, while the index is
+// kept, of its first few chunks (a chunk freed a moment ago often fits) and
+// the index past them.
+constexpr int shortWalk = 4;
+
+mmChunk *firstFit(mmControl *m, uint32_t need)
+{
+    mmChunk *c = m->freehead;
+    for (int i = 0; c && (i < shortWalk || !m->indexing); i++, c = c->fnext)
+        if (c->chunksize >= need)
+            return c;
+    mmNode *n = c ? indexFirstFit(m, need) : nullptr;
+    return n ? chunkOf(n) : nullptr;
 }
 
 // Address list.
@@ -116,6 +164,9 @@ void __mmInit(mmControl *m)
 {
     m->allhead = nullptr;
     m->freehead = nullptr;
+    m->freecount = 0;
+    m->indexing = 0;
+    m->root = nullptr;
 }
 
 void __mmTerm(mmControl *) {}
@@ -157,19 +208,20 @@ void *__mmAlloc(mmControl *m, uint32_t size, int32_t owner)
     if (!rounded(size, need))
         return nullptr;
 
-    mmChunk *c = m->freehead;
-    while (c && c->chunksize < need)
-        c = c->fnext;
+    mmChunk *c = firstFit(m, need);
     if (!c)
         return nullptr;
     if (c->inuse != 0)
         damaged();
+    checkHead(m, c);
 
     if (c->chunksize - need >= granule) {
+        mmNode *node = nodeOf(c);  // the rest's, as it keeps the end
         mmChunk *rest = carve(m, c, need, c->chunksize - need);
         c->chunksize = need;
         addrInsertAfter(c, rest);
         freeReplace(m, c, rest);
+        indexResize(m, node, rest->chunksize);
     } else {
         freeUnlink(m, c);
     }
@@ -193,23 +245,31 @@ void __mmFree(mmControl *m, void *ptr)
     mmChunk *prev = c->aprev;
     bool backward = !c->blockfirst && prev && prev->inuse == 0;
     bool forward = absorbable(next);
+    if (forward)
+        checkHead(m, next);
 
     if (backward) {
+        // The previous chunk keeps its place and grows to end where c, or
+        // the next chunk, ends: its node moves there.
+        mmNode *node = nodeOf(prev);
         addrAbsorb(prev, c);
         c->fnext = c->fprev = nullptr;
-    }
-    if (forward) {
-        if (backward) {
+        if (forward) {
             freeUnlink(m, next);
             addrAbsorb(prev, next);
-        } else {
-            addrAbsorb(c, next);
-            freeReplace(m, next, c);
+            next->fnext = next->fprev = nullptr;
         }
+        indexMove(m, node, nodeOf(prev), prev->chunksize);
+    } else if (forward) {
+        // c takes the next chunk's place and now ends where it ended.
+        mmNode *node = nodeOf(next);
+        addrAbsorb(c, next);
+        freeReplace(m, next, c);
         next->fnext = next->fprev = nullptr;
-    }
-    if (!backward && !forward)
+        indexResize(m, node, c->chunksize);
+    } else {
         freePush(m, c);
+    }
 }
 
 int __mmRealloc(mmControl *m, void *ptr, uint32_t size)
@@ -225,8 +285,11 @@ int __mmRealloc(mmControl *m, void *ptr, uint32_t size)
         mmChunk *next = c->anext;
         if (!absorbable(next) || c->chunksize + next->chunksize < need)
             return -1;
+        checkHead(m, next);
+        mmNode *node = nodeOf(next);
         uint32_t total = c->chunksize + next->chunksize;
         if (total >= need + granule) {
+            // The rest takes the next chunk's place and keeps its end.
             mmChunk *after = next->anext;
             mmChunk *rest = carve(m, c, need, total - need);
             freeReplace(m, next, rest);
@@ -236,6 +299,7 @@ int __mmRealloc(mmControl *m, void *ptr, uint32_t size)
             rest->anext = after;
             if (after)
                 after->aprev = rest;
+            indexResize(m, node, rest->chunksize);
         } else {
             freeUnlink(m, next);
             addrAbsorb(c, next);
@@ -247,9 +311,13 @@ int __mmRealloc(mmControl *m, void *ptr, uint32_t size)
         addrInsertAfter(c, tail);
         mmChunk *after = tail->anext;
         if (absorbable(after)) {
+            // The tail takes the following chunk's place and its end.
+            checkHead(m, after);
+            mmNode *node = nodeOf(after);
             addrAbsorb(tail, after);
             freeReplace(m, after, tail);
             after->fnext = after->fprev = nullptr;
+            indexResize(m, node, tail->chunksize);
         } else {
             freePush(m, tail);
         }

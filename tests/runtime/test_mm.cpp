@@ -4,7 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include "check.h"
-#include "mm.h"
+#include "freeindex.h"
 #include "pool.h"
 
 namespace {
@@ -364,6 +364,315 @@ void testReallocMoves()
     CHECK_EQ(b[19], 20);
 }
 
+// The rules of the manager in their plainest form, a first-fit walk of the
+// free list with no index, on a heap of its own: what the manager must match.
+namespace plain {
+
+struct Heap {
+    mmChunk *allhead, *freehead;
+};
+
+mmChunk *at(mmChunk *c, uint32_t offset) { return reinterpret_cast<mmChunk *>(reinterpret_cast<char *>(c) + offset); }
+
+void push(Heap &h, mmChunk *c)
+{
+    c->fprev = nullptr;
+    c->fnext = h.freehead;
+    if (h.freehead)
+        h.freehead->fprev = c;
+    h.freehead = c;
+}
+
+void unlink(Heap &h, mmChunk *c)
+{
+    (c->fprev ? c->fprev->fnext : h.freehead) = c->fnext;
+    if (c->fnext)
+        c->fnext->fprev = c->fprev;
+    c->fnext = c->fprev = nullptr;
+}
+
+void replace(Heap &h, mmChunk *from, mmChunk *to)
+{
+    to->fnext = from->fnext;
+    to->fprev = from->fprev;
+    (to->fprev ? to->fprev->fnext : h.freehead) = to;
+    if (to->fnext)
+        to->fnext->fprev = to;
+    from->fnext = from->fprev = nullptr;
+}
+
+// A free chunk of `size` at `offset` into c, linked after it by address.
+mmChunk *split(mmChunk *c, uint32_t offset, uint32_t size)
+{
+    mmChunk *t = at(c, offset);
+    t->blockfirst = 0;
+    t->chunksize = size;
+    t->inuse = 0;
+    t->aprev = c;
+    t->anext = c->anext;
+    if (t->anext)
+        t->anext->aprev = t;
+    c->anext = t;
+    c->chunksize = offset;
+    return t;
+}
+
+void absorb(mmChunk *c, mmChunk *next)
+{
+    c->chunksize += next->chunksize;
+    c->anext = next->anext;
+    if (c->anext)
+        c->anext->aprev = c;
+}
+
+bool absorbable(const mmChunk *c) { return c && c->inuse == 0 && !c->blockfirst; }
+
+// The chunk size for a request; 0 when it does not fit 32 bits.
+uint32_t need(uint32_t size)
+{
+    uint64_t n = (uint64_t(size) + headerSize + granule - 1) / granule * granule;
+    return n > UINT32_MAX ? 0 : static_cast<uint32_t>(n);
+}
+
+void supply(Heap &h, unsigned char *start, uint32_t length)
+{
+    mmChunk *c = reinterpret_cast<mmChunk *>(start);
+    *c = {};
+    c->blockfirst = 1;
+    c->chunksize = length;
+    h.allhead = c;
+    push(h, c);
+}
+
+void *alloc(Heap &h, uint32_t size)
+{
+    uint32_t n = need(size);
+    mmChunk *c = n ? h.freehead : nullptr;
+    while (c && c->chunksize < n)
+        c = c->fnext;
+    if (!c)
+        return nullptr;
+    if (c->chunksize - n >= granule)
+        replace(h, c, split(c, n, c->chunksize - n));
+    else
+        unlink(h, c);
+    c->inuse = inUseMark;
+    c->reqsize = size;
+    return c + 1;
+}
+
+void release(Heap &h, void *p)
+{
+    mmChunk *c = chunkOf(p), *next = c->anext, *prev = c->aprev;
+    c->inuse = 0;
+    bool backward = !c->blockfirst && prev && prev->inuse == 0;
+    bool forward = absorbable(next);
+    if (backward)
+        absorb(prev, c);
+    if (forward && backward) {
+        unlink(h, next);
+        absorb(prev, next);
+    } else if (forward) {
+        absorb(c, next);
+        replace(h, next, c);
+    } else if (!backward) {
+        push(h, c);
+    }
+}
+
+bool resize(Heap &h, void *p, uint32_t size)
+{
+    mmChunk *c = chunkOf(p);
+    uint32_t n = need(size);
+    if (!n)
+        return false;
+    if (c->chunksize < n) {
+        mmChunk *next = c->anext;
+        if (!absorbable(next) || c->chunksize + next->chunksize < n)
+            return false;
+        uint32_t total = c->chunksize + next->chunksize;
+        if (total >= n + granule) {
+            absorb(c, next);
+            replace(h, next, split(c, n, total - n));
+        } else {
+            unlink(h, next);
+            absorb(c, next);
+        }
+    } else if (c->chunksize - n >= granule) {
+        mmChunk *tail = split(c, n, c->chunksize - n);
+        mmChunk *after = tail->anext;
+        if (absorbable(after)) {
+            absorb(tail, after);
+            replace(h, after, tail);
+        } else {
+            push(h, tail);
+        }
+    }
+    c->reqsize = size;
+    return true;
+}
+
+}  // namespace plain
+
+// Checks the index of `m` against its free list: the in-order sequence of
+// the nodes is the list less its chunks below a granule, priorities never
+// rise downwards, every node knows its children's largest sizes.
+bool indexAgrees(const mmControl &m)
+{
+    if (!m.indexing)
+        return m.root == nullptr && m.freecount < indexFrom;
+    bool ok = true;
+    uint32_t count = 0;
+    mmChunk *c = m.freehead;
+    // In-order walk without a stack, by the parent links.
+    mmNode *n = m.root, *from = nullptr;
+    if (n && n->parent)
+        return false;
+    while (n) {
+        if (from == n->parent) {  // arrived from above: go left first
+            if (n->left) {
+                from = n;
+                n = n->left;
+                continue;
+            }
+            from = nullptr;
+        }
+        if (from == n->left || from == nullptr) {  // the node itself, then right
+            while (c && !mm::indexed(c->chunksize))
+                c = c->fnext, count++;
+            ok = ok && c && mm::chunkOf(n) == c && n->size == c->chunksize && mm::nodeOf(c) == n;
+            if (c)
+                c = c->fnext, count++;
+            mmNode *l = n->left, *r = n->right;
+            ok = ok && (!l || (l->parent == n && l->priority <= n->priority));
+            ok = ok && (!r || (r->parent == n && r->priority <= n->priority));
+            ok = ok && n->leftMax == mm::largest(n->left) && n->rightMax == mm::largest(n->right);
+            if (n->right) {
+                from = n;
+                n = n->right;
+                continue;
+            }
+        }
+        from = n;
+        n = n->parent;
+    }
+    while (c && !mm::indexed(c->chunksize))
+        c = c->fnext, count++;
+    return ok && c == nullptr && count == m.freecount;
+}
+
+// Long random runs of allocations, frees and resizes on the manager and on
+// the plain walk, from twin heaps: every result, and after every step the
+// whole free list and every chunk by address, must be the same. The number
+// of live blocks swings between a few and many, so that the free list grows
+// past the length from which it is indexed and falls back below it.
+alignas(16) unsigned char twinA[1 << 21], twinB[1 << 21];
+
+void testIndexMatchesWalk()
+{
+    mmControl m{};
+    __mmSupply(&m, twinA, sizeof twinA);
+    plain::Heap h{};
+    plain::supply(h, twinB, sizeof twinB);
+    auto twin = [](void *p) { return p ? static_cast<void *>(twinB + (static_cast<unsigned char *>(p) - twinA)) : nullptr; };
+
+    static void *live[1000];
+    int count = 0;
+    uint32_t x = 12345;
+    auto rnd = [&x](uint32_t n) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        return x % n;
+    };
+    auto size = [&]() -> uint32_t {
+        switch (rnd(8)) {
+        case 0: return rnd(80) * granule - headerSize + rnd(3) - 1;  // at a chunk boundary
+        case 1: return 1000 + rnd(40000);
+        default: return rnd(600);
+        }
+    };
+    bool same = true, indexed = true;
+    int everIndexed = 0;
+    for (int step = 0; step < 150000 && same; step++) {
+        // Toward the target count: frees and allocations one to two either way.
+        int target = (step / 10000) % 2 ? 700 : 40;
+        int op = rnd(4);
+        bool growing = count < target;
+        if (count > 0 && (op == 0 || (op == 1 && !growing))) {
+            int i = rnd(count);
+            __mmFree(&m, live[i]);
+            plain::release(h, twin(live[i]));
+            live[i] = live[--count];
+        } else if (count > 0 && op == 2) {
+            int i = rnd(count);
+            uint32_t s = size();
+            bool inPlace = __mmRealloc(&m, live[i], s) == 0;
+            same = inPlace == plain::resize(h, twin(live[i]), s);
+            if (!inPlace && same) {
+                void *p = __mmAlloc(&m, s, 0);
+                same = twin(p) == plain::alloc(h, s);
+                if (p) {
+                    __mmFree(&m, live[i]);
+                    plain::release(h, twin(live[i]));
+                    live[i] = p;
+                }
+            }
+        } else if (count < 1000) {
+            uint32_t s = size();
+            void *p = __mmAlloc(&m, s, 0);
+            same = twin(p) == plain::alloc(h, s);
+            if (p)
+                live[count++] = p;
+        }
+        mmChunk *a = m.freehead, *b = h.freehead;
+        while (same && a && twin(a) == b && a->chunksize == b->chunksize)
+            a = a->fnext, b = b->fnext;
+        same = same && !a && !b;
+        if (step % 16 == 0) {
+            for (a = m.allhead, b = h.allhead; same && a; a = a->anext, b = b->anext)
+                same = twin(a) == b && a->chunksize == b->chunksize && a->inuse == b->inuse;
+            indexed = indexed && indexAgrees(m);
+        }
+        everIndexed += m.indexing;
+    }
+    CHECK(same);
+    CHECK(indexed);
+    CHECK(everIndexed > 10000 && !m.indexing);
+}
+
+// Bytes above the high-water mark stay as supplied, bar the index node at
+// the end of the free chunk that reaches past the mark, cleared when the
+// index is dropped.
+alignas(16) unsigned char fresh[80 * 1024];
+
+bool zeroFrom(const unsigned char *p, const unsigned char *end)
+{
+    while (p < end && *p == 0)
+        p++;
+    return p == end;
+}
+
+void testIndexAboveTheMark()
+{
+    mmControl m{};
+    __mmSupply(&m, fresh, sizeof fresh);
+    static void *blocks[600];
+    for (auto &b : blocks)
+        b = __mmAlloc(&m, 0, 0);
+    for (int i = 0; i < 600; i += 2)
+        __mmFree(&m, blocks[i]);
+    CHECK_EQ(m.indexing, 1u);
+    unsigned char *end = fresh + sizeof fresh, *node = end - sizeof(mmNode);
+    CHECK(m.highwater < node);
+    CHECK(zeroFrom(m.highwater, node));
+    CHECK(!zeroFrom(node, end));  // the tail's node
+
+    for (int i = 1; i < 600; i += 2)
+        __mmFree(&m, blocks[i]);
+    CHECK_EQ(m.indexing, 0u);
+    CHECK_EQ(m.freecount, 1u);
+    CHECK(zeroFrom(m.highwater, end));
+}
+
 bool is(const char *a, const char *b)
 {
     while (*a && *a == *b)
@@ -421,5 +730,7 @@ int main(int argc, char **argv)
     testFronts();
     testCalloc();
     testReallocMoves();
+    testIndexMatchesWalk();
+    testIndexAboveTheMark();
     return check::summary();
 }
