@@ -1,8 +1,9 @@
-// The free-list index, while it is kept (each update does nothing else): a treap of mmNode in free-list order, each node
-// knowing the largest chunk size under either child. The free list itself only
-// ever gains chunks at its head, loses them anywhere, or has a chunk take
-// another's place with another size, so the treap needs no order keys:
-// insertion is always leftmost, and a place taken is a node moved or resized.
+// The free-list index, kept while the free list is long: a tree that answers
+// "the first chunk in free-list order that holds n bytes" in logarithmic
+// time. The free list only ever gains chunks at its head, loses them
+// anywhere, or has a chunk take another's place with another size; so the
+// tree, a treap in list order, needs no order keys: it inserts leftmost, and
+// a place taken is a node resized, or moved when the chunk's end moves.
 #ifndef _TOSK_FREEINDEX_H
 #define _TOSK_FREEINDEX_H
 
@@ -25,6 +26,15 @@ inline bool indexed(uint32_t size) { return size >= granule; }
 
 inline uint32_t max(uint32_t a, uint32_t b) { return a > b ? a : b; }
 
+// Memory a node leaves; above the high-water mark it goes back to zero.
+inline void vacate(mmControl *m, mmNode *n)
+{
+    if (reinterpret_cast<unsigned char *>(n + 1) > m->highwater)
+        *n = {};
+}
+
+// ---- the tree ---------------------------------------------------------------
+
 // The largest chunk size in n's subtree.
 inline uint32_t largest(const mmNode *n) { return n ? max(n->size, max(n->leftMax, n->rightMax)) : 0; }
 
@@ -33,13 +43,6 @@ inline mmNode **holder(mmControl *m, mmNode *n)
 {
     mmNode *p = n->parent;
     return !p ? &m->root : p->left == n ? &p->left : &p->right;
-}
-
-// Memory a node leaves; above the high-water mark it goes back to zero.
-inline void vacate(mmControl *m, mmNode *n)
-{
-    if (reinterpret_cast<unsigned char *>(n + 1) > m->highwater)
-        *n = {};
 }
 
 // Carries n's largest size up into its ancestors, until one already has it.
@@ -54,11 +57,8 @@ inline void pullUp(mmNode *n)
     }
 }
 
-// The node of a chunk of `size` bytes ending at n+1, at the front of the order.
-inline void indexPush(mmControl *m, mmNode *n, uint32_t size)
+[[gnu::noinline]] inline void treePush(mmControl *m, mmNode *n, uint32_t size)
 {
-    if (!m->indexing)
-        return;
     m->seed = m->seed * 1664525u + 1013904223u;
     n->priority = m->seed;
     n->size = size;
@@ -80,10 +80,8 @@ inline void indexPush(mmControl *m, mmNode *n, uint32_t size)
     pullUp(n);
 }
 
-inline void indexRemove(mmControl *m, mmNode *n)
+[[gnu::noinline]] inline void treeRemove(mmControl *m, mmNode *n)
 {
-    if (!m->indexing)
-        return;
     // Join the two subtrees in place of n: along the right spine of the left
     // one and the left spine of the right one, higher priority on top.
     mmNode *above = n->parent, *parent = above, **first = holder(m, n), **link = first;
@@ -115,35 +113,20 @@ inline void indexRemove(mmControl *m, mmNode *n)
         (first == &above->left ? above->leftMax : above->rightMax) = largest(*first);
         pullUp(above);
     }
-    vacate(m, n);
 }
 
-// The node's chunk has a new size; its end, and so the node, stayed.
-inline void indexResize(mmControl *m, mmNode *n, uint32_t size)
+// The node's place, with its subtrees, goes to `to`.
+[[gnu::noinline]] inline void treeMove(mmControl *m, mmNode *from, mmNode *to)
 {
-    if (!m->indexing)
-        return;
-    n->size = size;
-    pullUp(n);
-}
-
-// The node's chunk now ends elsewhere: the node moves to `to` and takes `size`.
-inline void indexMove(mmControl *m, mmNode *from, mmNode *to, uint32_t size)
-{
-    if (!m->indexing)
-        return;
     *holder(m, from) = to;
     *to = *from;
     if (to->left)
         to->left->parent = to;
     if (to->right)
         to->right->parent = to;
-    vacate(m, from);
-    indexResize(m, to, size);
 }
 
-// The first node in order whose chunk holds at least `need` bytes, or null.
-inline mmNode *indexFirstFit(const mmControl *m, uint32_t need)
+[[gnu::noinline]] inline mmChunk *treeFirstFit(const mmControl *m, uint32_t need)
 {
     mmNode *n = m->root;
     if (largest(n) < need)
@@ -152,10 +135,75 @@ inline mmNode *indexFirstFit(const mmControl *m, uint32_t need)
         if (n->leftMax >= need)
             n = n->left;
         else if (n->size >= need)
-            return n;
+            return chunkOf(n);
         else
             n = n->right;
     }
+}
+
+// ---- what the manager calls ------------------------------------------------
+
+// c has just been pushed at the head of the free list.
+[[gnu::always_inline]] inline void indexPush(mmControl *m, mmChunk *c)
+{
+    if (m->tree && indexed(c->chunksize))
+        treePush(m, nodeOf(c), c->chunksize);
+}
+
+// c, of its size still, has just left the free list.
+[[gnu::always_inline]] inline void indexRemove(mmControl *m, mmChunk *c)
+{
+    if (m->tree) {
+        mmNode *n = nodeOf(c);
+        treeRemove(m, n);
+        vacate(m, n);
+    }
+}
+
+// c took the place of the chunk whose node is n and ends where it ended.
+[[gnu::always_inline]] inline void indexKeep(mmControl *m, mmNode *n, mmChunk *c)
+{
+    if (m->tree) {
+        n->size = c->chunksize;
+        pullUp(n);
+    }
+}
+
+// The node n goes with its place to c, whose end moved.
+[[gnu::always_inline]] inline void indexMove(mmControl *m, mmNode *n, mmChunk *c)
+{
+    if (m->tree) {
+        mmNode *to = nodeOf(c);
+        treeMove(m, n, to);
+        vacate(m, n);
+        indexKeep(m, to, c);
+    }
+}
+
+[[gnu::noinline]] inline void indexSwitch(mmControl *m)
+{
+    if (!m->tree) {
+        m->tree = 1;
+        mmChunk *c = m->freehead;
+        while (c->fnext)
+            c = c->fnext;
+        for (; c; c = c->fprev)
+            indexPush(m, c);
+    } else {
+        for (mmChunk *c = m->freehead; c; c = c->fnext)
+            if (indexed(c->chunksize))
+                vacate(m, nodeOf(c));
+        m->tree = 0;
+        m->root = nullptr;
+    }
+}
+
+// Builds or drops the tree when the free list has grown long or short; at
+// the end of each operation, when the list is whole.
+[[gnu::always_inline]] inline void indexSettle(mmControl *m)
+{
+    if (m->tree ? m->freecount < treeUntil : m->freecount >= treeFrom)
+        indexSwitch(m);
 }
 
 }  // namespace mm

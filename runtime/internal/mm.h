@@ -20,7 +20,7 @@ struct mmChunk {
 };
 static_assert(sizeof(mmChunk) == 40, "chunk header is ten 32-bit words");
 
-// A node of the free-list index, in the last bytes of a free chunk of at
+// A node of the free-list tree, in the last bytes of a free chunk of at
 // least one granule: a split or a forward merge keeps the chunk's end, and so
 // the node where it is. The nodes form a treap whose in-order sequence is the
 // free list (less the chunks too small for any request); each knows the
@@ -41,16 +41,14 @@ struct mmControl {
     mmChunk *freehead;  // head of the free list
     // End of the highest byte that the manager has ever handed out or written
     // a header into; never lowered, not even by __mmInit. Memory of a block
-    // above it is still as it was supplied, bar the index node at the end of
+    // above it is still as it was supplied, bar the tree node at the end of
     // the free chunk that reaches past it, which is cleared when it leaves:
     // calloc relies on that for the pool, which starts zero-filled.
     unsigned char *highwater;
     uint32_t freecount;  // chunks on the free list
-    // The free-list index, kept only while the list is long: a short list
-    // is quicker to walk than an index is to keep.
-    uint32_t indexing;   // 1 while the index is kept
-    mmNode *root;        // null when no indexed chunk is free
-    uint32_t seed;       // of the index's priorities
+    uint32_t tree;       // 1 while the free list is indexed by the tree
+    mmNode *root;        // of the tree; null when no indexed chunk is free
+    uint32_t seed;       // of the tree's priorities
 };
 
 namespace mm {
@@ -59,9 +57,10 @@ constexpr uint32_t granule = 80;  // chunk granule, minimum chunk and split thre
 constexpr uint32_t inUseMark = 0x5A5A;
 constexpr uint32_t requestLimit = 30000000;  // largest malloc; also the one block's length
 constexpr int damageStatus = 1;
-// The free list is indexed from when it reaches indexFrom chunks until it
-// falls below indexUntil.
-constexpr uint32_t indexFrom = 256, indexUntil = 128;
+// The free list is indexed by a tree from when it reaches treeFrom chunks
+// until it falls below treeUntil: a shorter list is quicker walked than a
+// tree is kept.
+constexpr uint32_t treeFrom = 1024, treeUntil = 512;
 static_assert(sizeof(mmNode) <= granule - headerSize, "an index node fits in the smallest chunk's user area");
 }
 

@@ -40,50 +40,26 @@ void touch(mmControl *m, void *end)
 bool absorbable(const mmChunk *c) { return c && c->inuse == 0 && !c->blockfirst; }
 
 // Free list. A chunk without a predecessor must be the head: anything else
-// means the links were overwritten. Each change that leaves the chunk usable
-// is mirrored in the index by the caller.
-void checkHead(mmControl *m, mmChunk *c)
+// means the links were overwritten. A push or an unlink updates the index;
+// for a place taken, the caller tells the index (indexKeep, indexMove).
+[[gnu::always_inline]] inline void checkHead(mmControl *m, mmChunk *c)
 {
     if (!c->fprev && m->freehead != c)
         damaged();
 }
 
-// Builds the index over the whole free list, pushing from the tail.
-void indexBuild(mmControl *m)
-{
-    mmChunk *c = m->freehead;
-    while (c->fnext)
-        c = c->fnext;
-    m->indexing = 1;
-    for (; c; c = c->fprev)
-        if (indexed(c->chunksize))
-            indexPush(m, nodeOf(c), c->chunksize);
-}
-
-void indexDrop(mmControl *m)
-{
-    for (mmChunk *c = m->freehead; c; c = c->fnext)
-        if (indexed(c->chunksize))
-            vacate(m, nodeOf(c));
-    m->root = nullptr;
-    m->indexing = 0;
-}
-
-void freePush(mmControl *m, mmChunk *c)
+[[gnu::always_inline]] inline void freePush(mmControl *m, mmChunk *c)
 {
     c->fprev = nullptr;
     c->fnext = m->freehead;
     if (m->freehead)
         m->freehead->fprev = c;
     m->freehead = c;
-    if (!m->indexing && m->freecount + 1 >= indexFrom)
-        indexBuild(m);
-    else if (indexed(c->chunksize))
-        indexPush(m, nodeOf(c), c->chunksize);
     m->freecount++;
+    indexPush(m, c);
 }
 
-void freeUnlink(mmControl *m, mmChunk *c)
+[[gnu::always_inline]] inline void freeUnlink(mmControl *m, mmChunk *c)
 {
     if (c->fprev)
         c->fprev->fnext = c->fnext;
@@ -92,13 +68,11 @@ void freeUnlink(mmControl *m, mmChunk *c)
     if (c->fnext)
         c->fnext->fprev = c->fprev;
     m->freecount--;
-    indexRemove(m, nodeOf(c));
-    if (m->indexing && m->freecount < indexUntil)
-        indexDrop(m);
+    indexRemove(m, c);
 }
 
 // `to` takes the free-list place of `from`.
-void freeReplace(mmControl *m, mmChunk *from, mmChunk *to)
+[[gnu::always_inline]] inline void freeReplace(mmControl *m, mmChunk *from, mmChunk *to)
 {
     to->fnext = from->fnext;
     to->fprev = from->fprev;
@@ -110,19 +84,23 @@ void freeReplace(mmControl *m, mmChunk *from, mmChunk *to)
         m->freehead = to;
 }
 
-// First fit in free-list order: a walk of the list, or, while the index is
-// kept, of its first few chunks (a chunk freed a moment ago often fits) and
-// the index past them.
+// First fit in free-list order: a walk of the list, or with the tree, of the
+// list's first few chunks (one freed a moment ago often fits) and the tree
+// past them.
 constexpr int shortWalk = 4;
 
-mmChunk *firstFit(mmControl *m, uint32_t need)
+[[gnu::always_inline]] inline mmChunk *firstFit(mmControl *m, uint32_t need)
 {
     mmChunk *c = m->freehead;
-    for (int i = 0; c && (i < shortWalk || !m->indexing); i++, c = c->fnext)
+    if (!m->tree) {
+        while (c && c->chunksize < need)
+            c = c->fnext;
+        return c;
+    }
+    for (int i = 0; c && i < shortWalk; i++, c = c->fnext)
         if (c->chunksize >= need)
             return c;
-    mmNode *n = c ? indexFirstFit(m, need) : nullptr;
-    return n ? chunkOf(n) : nullptr;
+    return c ? treeFirstFit(m, need) : nullptr;
 }
 
 // Address list.
@@ -165,7 +143,7 @@ void __mmInit(mmControl *m)
     m->allhead = nullptr;
     m->freehead = nullptr;
     m->freecount = 0;
-    m->indexing = 0;
+    m->tree = 0;
     m->root = nullptr;
 }
 
@@ -200,6 +178,7 @@ void __mmSupply(mmControl *m, void *start, uint32_t length)
     c->chunksize = length;
     c->inuse = 0;
     freePush(m, c);
+    indexSettle(m);
 }
 
 void *__mmAlloc(mmControl *m, uint32_t size, int32_t owner)
@@ -221,9 +200,10 @@ void *__mmAlloc(mmControl *m, uint32_t size, int32_t owner)
         c->chunksize = need;
         addrInsertAfter(c, rest);
         freeReplace(m, c, rest);
-        indexResize(m, node, rest->chunksize);
+        indexKeep(m, node, rest);
     } else {
         freeUnlink(m, c);
+        indexSettle(m);
     }
 
     touch(m, at(c, c->chunksize));
@@ -259,17 +239,18 @@ void __mmFree(mmControl *m, void *ptr)
             addrAbsorb(prev, next);
             next->fnext = next->fprev = nullptr;
         }
-        indexMove(m, node, nodeOf(prev), prev->chunksize);
+        indexMove(m, node, prev);
     } else if (forward) {
         // c takes the next chunk's place and now ends where it ended.
         mmNode *node = nodeOf(next);
         addrAbsorb(c, next);
         freeReplace(m, next, c);
         next->fnext = next->fprev = nullptr;
-        indexResize(m, node, c->chunksize);
+        indexKeep(m, node, c);
     } else {
         freePush(m, c);
     }
+    indexSettle(m);
 }
 
 int __mmRealloc(mmControl *m, void *ptr, uint32_t size)
@@ -299,7 +280,7 @@ int __mmRealloc(mmControl *m, void *ptr, uint32_t size)
             rest->anext = after;
             if (after)
                 after->aprev = rest;
-            indexResize(m, node, rest->chunksize);
+            indexKeep(m, node, rest);
         } else {
             freeUnlink(m, next);
             addrAbsorb(c, next);
@@ -317,12 +298,13 @@ int __mmRealloc(mmControl *m, void *ptr, uint32_t size)
             addrAbsorb(tail, after);
             freeReplace(m, after, tail);
             after->fnext = after->fprev = nullptr;
-            indexResize(m, node, tail->chunksize);
+            indexKeep(m, node, tail);
         } else {
             freePush(m, tail);
         }
     }
 
+    indexSettle(m);
     c->reqsize = size;
     return 0;
 }

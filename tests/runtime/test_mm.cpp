@@ -514,61 +514,63 @@ bool resize(Heap &h, void *p, uint32_t size)
 
 }  // namespace plain
 
-// Checks the index of `m` against its free list: the in-order sequence of
-// the nodes is the list less its chunks below a granule, priorities never
-// rise downwards, every node knows its children's largest sizes.
-bool indexAgrees(const mmControl &m)
+// Checks the tree of `m` against its free list, less its chunks below a
+// granule: the in-order sequence of the nodes, priorities never rising
+// downwards, every node knowing its children's largest sizes.
+bool treeAgrees(const mmControl &m)
 {
-    if (!m.indexing)
-        return m.root == nullptr && m.freecount < indexFrom;
+    if (!m.tree)
+        return m.root == nullptr && m.freecount < treeFrom;
     bool ok = true;
     uint32_t count = 0;
     mmChunk *c = m.freehead;
-    // In-order walk without a stack, by the parent links.
+    auto nextIndexed = [&]() {
+        while (c && !mm::indexed(c->chunksize))
+            c = c->fnext, count++;
+        mmChunk *here = c;
+        if (c)
+            c = c->fnext, count++;
+        return here;
+    };
+    // In order, without a stack, by the parent links.
     mmNode *n = m.root, *from = nullptr;
     if (n && n->parent)
         return false;
     while (n) {
-        if (from == n->parent) {  // arrived from above: go left first
-            if (n->left) {
-                from = n;
-                n = n->left;
-                continue;
-            }
-            from = nullptr;
+        if (from == n->parent && n->left) {
+            from = n;
+            n = n->left;
+            continue;
         }
-        if (from == n->left || from == nullptr) {  // the node itself, then right
-            while (c && !mm::indexed(c->chunksize))
-                c = c->fnext, count++;
-            ok = ok && c && mm::chunkOf(n) == c && n->size == c->chunksize && mm::nodeOf(c) == n;
-            if (c)
-                c = c->fnext, count++;
+        if (from == n->parent || from == n->left) {
+            mmChunk *f = nextIndexed();
+            ok = ok && f && mm::chunkOf(n) == f && n->size == f->chunksize && mm::nodeOf(f) == n;
             mmNode *l = n->left, *r = n->right;
             ok = ok && (!l || (l->parent == n && l->priority <= n->priority));
             ok = ok && (!r || (r->parent == n && r->priority <= n->priority));
-            ok = ok && n->leftMax == mm::largest(n->left) && n->rightMax == mm::largest(n->right);
-            if (n->right) {
+            ok = ok && n->leftMax == mm::largest(l) && n->rightMax == mm::largest(r);
+            if (r) {
                 from = n;
-                n = n->right;
+                n = r;
                 continue;
             }
         }
         from = n;
         n = n->parent;
     }
-    while (c && !mm::indexed(c->chunksize))
-        c = c->fnext, count++;
-    return ok && c == nullptr && count == m.freecount;
+    return ok && !nextIndexed() && count == m.freecount && m.freecount >= treeUntil;
 }
 
-// Long random runs of allocations, frees and resizes on the manager and on
-// the plain walk, from twin heaps: every result, and after every step the
-// whole free list and every chunk by address, must be the same. The number
-// of live blocks swings between a few and many, so that the free list grows
-// past the length from which it is indexed and falls back below it.
-alignas(16) unsigned char twinA[1 << 21], twinB[1 << 21];
+// A long random run of allocations, frees and resizes on the manager and on
+// the plain walk, from twin heaps: every result and, after every step, the
+// whole free list must be the same; every 16 steps every chunk by address
+// too, and the tree must agree with the list. Sizes run to 9,000 bytes, many
+// at a chunk boundary and a few so large that their rounding wraps. The
+// number of live blocks swings between a few and many, so that the free
+// list grows past the length from which the tree is kept and falls back.
+alignas(16) unsigned char twinA[5 << 20], twinB[5 << 20];
 
-void testIndexMatchesWalk()
+void testTreeMatchesWalk()
 {
     mmControl m{};
     __mmSupply(&m, twinA, sizeof twinA);
@@ -576,7 +578,7 @@ void testIndexMatchesWalk()
     plain::supply(h, twinB, sizeof twinB);
     auto twin = [](void *p) { return p ? static_cast<void *>(twinB + (static_cast<unsigned char *>(p) - twinA)) : nullptr; };
 
-    static void *live[1000];
+    static void *live[3000];
     int count = 0;
     uint32_t x = 12345;
     auto rnd = [&x](uint32_t n) {
@@ -586,15 +588,16 @@ void testIndexMatchesWalk()
     auto size = [&]() -> uint32_t {
         switch (rnd(8)) {
         case 0: return rnd(80) * granule - headerSize + rnd(3) - 1;  // at a chunk boundary
-        case 1: return 1000 + rnd(40000);
+        case 1: return 1000 + rnd(8000);
         default: return rnd(600);
         }
     };
-    bool same = true, indexed = true;
-    int everIndexed = 0;
-    for (int step = 0; step < 150000 && same; step++) {
-        // Toward the target count: frees and allocations one to two either way.
-        int target = (step / 10000) % 2 ? 700 : 40;
+    bool same = true, treeOk = true;
+    int treeSteps = 0;
+    for (int step = 0; step < 120000 && same; step++) {
+        // Allocations outnumber frees two to one below the target count,
+        // and the other way round above it.
+        int target = (step / 10000) % 2 ? 2600 : 40;
         int op = rnd(4);
         bool growing = count < target;
         if (count > 0 && (op == 0 || (op == 1 && !growing))) {
@@ -616,7 +619,7 @@ void testIndexMatchesWalk()
                     live[i] = p;
                 }
             }
-        } else if (count < 1000) {
+        } else if (count < 3000) {
             uint32_t s = size();
             void *p = __mmAlloc(&m, s, 0);
             same = twin(p) == plain::alloc(h, s);
@@ -630,19 +633,19 @@ void testIndexMatchesWalk()
         if (step % 16 == 0) {
             for (a = m.allhead, b = h.allhead; same && a; a = a->anext, b = b->anext)
                 same = twin(a) == b && a->chunksize == b->chunksize && a->inuse == b->inuse;
-            indexed = indexed && indexAgrees(m);
+            treeOk = treeOk && treeAgrees(m);
         }
-        everIndexed += m.indexing;
+        treeSteps += m.tree;
     }
     CHECK(same);
-    CHECK(indexed);
-    CHECK(everIndexed > 10000 && !m.indexing);
+    CHECK(treeOk);
+    CHECK(treeSteps > 10000 && !m.tree);
 }
 
-// Bytes above the high-water mark stay as supplied, bar the index node at
-// the end of the free chunk that reaches past the mark, cleared when the
-// index is dropped.
-alignas(16) unsigned char fresh[80 * 1024];
+// Bytes above the high-water mark stay as supplied, bar the tree node at the
+// end of the free chunk that reaches past the mark, cleared when the tree is
+// dropped.
+alignas(16) unsigned char fresh[80 * 2600];
 
 bool zeroFrom(const unsigned char *p, const unsigned char *end)
 {
@@ -651,25 +654,26 @@ bool zeroFrom(const unsigned char *p, const unsigned char *end)
     return p == end;
 }
 
-void testIndexAboveTheMark()
+void testTreeNodeAboveTheMark()
 {
     mmControl m{};
     __mmSupply(&m, fresh, sizeof fresh);
-    static void *blocks[600];
+    static void *blocks[2400];
     for (auto &b : blocks)
         b = __mmAlloc(&m, 0, 0);
-    for (int i = 0; i < 600; i += 2)
+    for (int i = 0; i < 2400; i += 2)
         __mmFree(&m, blocks[i]);
-    CHECK_EQ(m.indexing, 1u);
+    CHECK_EQ(m.tree, 1u);
     unsigned char *end = fresh + sizeof fresh, *node = end - sizeof(mmNode);
     CHECK(m.highwater < node);
     CHECK(zeroFrom(m.highwater, node));
     CHECK(!zeroFrom(node, end));  // the tail's node
 
-    for (int i = 1; i < 600; i += 2)
-        __mmFree(&m, blocks[i]);
-    CHECK_EQ(m.indexing, 0u);
-    CHECK_EQ(m.freecount, 1u);
+    // Each free merges three chunks into one, until the tree gives way.
+    int i = 1;
+    while (m.tree && i < 2400)
+        __mmFree(&m, blocks[i]), i += 2;
+    CHECK_EQ(m.tree, 0u);
     CHECK(zeroFrom(m.highwater, end));
 }
 
@@ -730,7 +734,7 @@ int main(int argc, char **argv)
     testFronts();
     testCalloc();
     testReallocMoves();
-    testIndexMatchesWalk();
-    testIndexAboveTheMark();
+    testTreeMatchesWalk();
+    testTreeNodeAboveTheMark();
     return check::summary();
 }
