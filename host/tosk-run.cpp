@@ -77,17 +77,32 @@ constexpr Cause causes[] = {
     {Failure::dataRelocOutside, "damaged: a data relocation points outside the program"},
 };
 
-// Why a file could not be opened, from the kernel's negative error number.
-int refuseOpen(const char *program, int error)
+// Why a file could not be opened or made, from the kernel's negative error
+// number; null for a number without words here.
+const char *openCause(int error)
 {
     switch (-error) {
     case ENOENT:
-    case ENOTDIR: say(program, "no such file"); return statusNotFound;
-    case EACCES: say(program, "permission denied"); return statusCannotRun;
-    case ENOMEM: say(program, "not enough memory to open it"); return statusCannotRun;
+    case ENOTDIR: return "no such file";
+    case EACCES: return "permission denied";
+    case ENOMEM: return "not enough memory to open it";
+    case EISDIR: return "a directory";
+    case ENOSPC: return "no space left on the device";
+    case EROFS: return "on a read-only file system";
+    case ENAMETOOLONG: return "name too long";
+    case ELOOP: return "too many symbolic links";
+    case EMFILE: return "too many files open";
     }
-    say(program, "cannot be opened (error %d)", -error);
-    return statusCannotRun;
+    return nullptr;
+}
+
+int refuseOpen(const char *program, int error)
+{
+    if (const char *cause = openCause(error))
+        say(program, "%s", cause);
+    else
+        say(program, "cannot be opened (error %d)", -error);
+    return -error == ENOENT || -error == ENOTDIR ? statusNotFound : statusCannotRun;
 }
 
 int refuseLoad(const char *program, exeload::Failure failure)
@@ -235,7 +250,11 @@ int main(int argc, char **argv)
     if (traceTo) {
         int fd = *traceTo ? __open(traceTo, O_WRONLY | O_CREAT | O_TRUNC, 0666) : 2;
         if (fd < 0) {
-            fprintf(stderr, "tosk-run: %s: cannot write the trace (error %d)\n", traceTo, -fd);
+            const char *cause = openCause(fd);
+            if (cause)
+                fprintf(stderr, "tosk-run: %s: cannot write the trace: %s\n", traceTo, cause);
+            else
+                fprintf(stderr, "tosk-run: %s: cannot write the trace (error %d)\n", traceTo, -fd);
             return statusUsage;
         }
         table = trace::table(fd, area, programAreaSize);

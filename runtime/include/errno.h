@@ -10,7 +10,7 @@ __END_DECLS
 
 #define errno (*_errno())
 
-/* The Linux error numbers the library itself reports. */
+/* The Linux error numbers the library and its front ends name. */
 #define ENOENT 2
 #define EIO 5
 #define EBADF 9
@@ -23,9 +23,12 @@ __END_DECLS
 #define EMFILE 24
 #define ENOSPC 28
 #define ESPIPE 29
+#define EROFS 30
 #define EDOM 33
 #define ERANGE 34
+#define ENAMETOOLONG 36
 #define ENOTEMPTY 39
+#define ELOOP 40
 #define EOVERFLOW 75
 #define EILSEQ 84
 

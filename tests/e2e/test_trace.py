@@ -51,9 +51,10 @@ class Trace(HostTest):
         p = self.run_("--trace", "args.exe", "x y")
         self.assertEqual(p.stdout, b"2 [args.exe] [x y]\n")
         self.assertIn(b'[2] printf(" [%s]") = 6\n', p.stderr)
-        p = self.run_("--trace=no/such/dir/t.txt", "args.exe")
-        self.assertEqual((p.returncode, p.stdout), (2, b""))
-        self.assertEqual(p.stderr, b"tosk-run: no/such/dir/t.txt: cannot write the trace (error 2)\n")
+        for place, cause in (("no/such/dir/t.txt", b"no such file"), (".", b"a directory")):
+            p = self.run_(f"--trace={place}", "args.exe")
+            self.assertEqual((p.returncode, p.stdout), (2, b""))
+            self.assertEqual(p.stderr, b"tosk-run: %s: cannot write the trace: %s\n" % (place.encode(), cause))
         p = self.run_("--trace", "--frob", "args.exe")
         self.assertEqual(p.returncode, 2)
         self.assertTrue(p.stderr.startswith(b"tosk-run: unknown option --frob\n"))
