@@ -16,6 +16,9 @@ namespace {
 using exeload::Failure;
 
 constexpr uint32_t headerSize = sizeof(aout::Header);
+// An area the loader allocates itself holds any image that fits the 32-bit
+// address space; whether memory for it exists is malloc's answer.
+constexpr uint64_t ownAreaCapacity = UINT32_MAX;
 constexpr uint32_t recordSize = sizeof(aout::Reloc);
 
 // Reads one relocation table of `size` bytes and adds the load address to
@@ -149,8 +152,7 @@ exeload::Outcome exeload::read(GuestEntry *entry, FILE *f, void **areaVar, aout:
     }
 
     uint64_t imageSize = uint64_t(h.text) + h.data + h.bss;
-    uint64_t capacity = *areaVar ? programAreaSize : UINT32_MAX;
-    if (imageSize > capacity)
+    if (imageSize > (*areaVar ? programAreaSize : ownAreaCapacity))
         return {Failure::tooLarge};
     if (h.trsize % recordSize != 0 || h.drsize % recordSize != 0)
         return {Failure::partialRecord};

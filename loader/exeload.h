@@ -6,10 +6,8 @@
 #include <stdint.h>
 #include <stdio.h>
 #include "aout.h"
+#include "area.h"
 #include "fault.h"
-
-// A guest's entry point: called with the services table's address.
-typedef int (*GuestEntry)(void *services);
 
 namespace exeload {
 
@@ -46,6 +44,9 @@ Outcome read(GuestEntry *entry, FILE *stream, void **area, aout::Header *header)
 
 }  // namespace exeload
 
+// The loader's two entry points, with C linkage: the fuzz harness binds them
+// by name.
+extern "C" {
 // tosk's loader: exeload::load, printing the host's message for a failure.
 // Returns 0 loaded, or 1.
 int exeloadDoload(GuestEntry *entry, const char *name, void **area, aout::Header *header = nullptr);
@@ -54,6 +55,7 @@ int exeloadDoload(GuestEntry *entry, const char *name, void **area, aout::Header
 // readable header (nothing printed); 2 an image that failed to load (a
 // message has been printed).
 int exeloadLoadAout(GuestEntry *entry, FILE *stream, void **area, aout::Header *header = nullptr);
+}
 
 // What the report of a fault names about a program just loaded into
 // `image`: its name, its segments, and the target it was built for when

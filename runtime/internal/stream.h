@@ -11,6 +11,7 @@
 
 #include <stddef.h>
 #include <stdio.h>
+#include "userfiles.h"
 
 namespace stream {
 
@@ -27,7 +28,10 @@ enum Flag : unsigned {
 constexpr size_t reserve = 8;
 constexpr size_t standardSize = 6144;  // usable bytes of each standard stream's buffer
 constexpr size_t defaultSize = BUFSIZ; // usable bytes of an fopen stream's buffer
-constexpr int userSlots = 253;
+static_assert(userSlots == FOPEN_MAX, "FOPEN_MAX is the number of streams fopen can open");
+// setvbuf takes a caller's buffer only above reserve + 1 bytes: setbuf's
+// BUFSIZ bytes must be one it takes.
+static_assert(BUFSIZ > reserve + 1);
 
 // Reads up to n bytes (delivered bytes, after CR LF translation) into dst,
 // pushed-back character first; with `line` it stops after a newline. Returns

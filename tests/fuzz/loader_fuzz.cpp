@@ -18,6 +18,7 @@
 // After each run every stream is closed and the heap holds exactly the free
 // chunks it held before; a missing file is tried once at start. Any
 // disagreement aborts, which libFuzzer reports as a crash.
+#include <errno.h>
 #include <stdarg.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -28,13 +29,14 @@
 #include <string>
 #include <vector>
 
+#include "loader/aout.h"
 #include "loader/area.h"
 #include "mm.h"
 #include "syscall.h"
+#include "userfiles.h"
 
 static_assert(sizeof(void *) == 4, "the loader and its memory manager are 32-bit code");
 
-typedef int (*GuestEntry)(void *services);
 typedef struct Stream FILE_;  // the run-time library's FILE, opaque here
 
 // The run-time library under the loader, by its prefixed names.
@@ -48,18 +50,14 @@ void *toskMalloc(size_t) asm("tosk_malloc");
 void toskFree(void *) asm("tosk_free");
 FILE_ *toskFopen(const char *, const char *) asm("tosk_fopen");
 int toskFclose(FILE_ *) asm("tosk_fclose");
+int toskDoload(GuestEntry *, const char *, void **, aout::Header *) asm("tosk_exeloadDoload");
+int toskLoadAout(GuestEntry *, FILE_ *, void **, aout::Header *) asm("tosk_exeloadLoadAout");
 }
-struct Header {
-    uint32_t info, text, data, bss, syms, entry, trsize, drsize;
-};
-int toskDoload(GuestEntry *, const char *, void **, Header *)
-    asm("tosk__Z13exeloadDoloadPPFiPvEPKcPS_PN4aout6HeaderE");
-int toskLoadAout(GuestEntry *, FILE_ *, void **, Header *)
-    asm("tosk__Z15exeloadLoadAoutPPFiPvEP13__tosk_streamPS_PN4aout6HeaderE");
 
 namespace {
 
-constexpr int userSlots = 253;  // entries of the user-stream table
+using stream::userSlots;
+using aout::Header;
 constexpr uint32_t requestLimit = mm::requestLimit;
 const char programName[] = "prog.exe";
 
@@ -106,7 +104,7 @@ Kernel::Fd &descriptor(long fd)
 long sysOpen(const char *name, long flags)
 {
     if (strcmp(name, programName) != 0)
-        return -2;  // ENOENT
+        return -ENOENT;
     if ((flags & 3) != O_RDONLY || (flags & (O_CREAT | O_TRUNC | O_APPEND)))
         fail("the program file was opened with flags %#lo", flags);
     for (int i = 0; i < 8; i++)
@@ -134,10 +132,10 @@ long sysSeek(long fd, long offset, long origin)
 {
     Kernel::Fd &d = descriptor(fd);
     if (!kernel.seekable)
-        return -29;  // ESPIPE
+        return -ESPIPE;
     int64_t from = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? d.pos : kernel.size;
     if (origin > SEEK_END || from + offset < 0)
-        return -22;  // EINVAL
+        return -EINVAL;
     d.pos = static_cast<size_t>(from + offset);
     return static_cast<long>(d.pos);
 }
@@ -152,7 +150,7 @@ extern "C" long toskSyscall(long number, long a, long b, long c)
     case SYS_read: return sysRead(a, reinterpret_cast<uint8_t *>(b), static_cast<size_t>(c));
     case SYS_lseek: return sysSeek(a, b, c);
     case SYS_close: descriptor(a).open = false; return 0;
-    case SYS_ioctl: return -25;  // ENOTTY
+    case SYS_ioctl: return -ENOTTY;
     case SYS_write:
         if (a != 1 && a != 2)
             fail("write to descriptor %ld", a);
@@ -244,9 +242,10 @@ std::string format(const char *fmt, unsigned long value)
     return s;
 }
 
-// The loader's outcome for the file `d` of `n` bytes. `capacity` is the size
-// of the caller's area, 0 when the loader allocates it.
-Expected model(const uint8_t *d, size_t n, uint64_t capacity)
+// The loader's outcome for the file `d` of `n` bytes, loaded into the host's
+// program area or into an area of its own, which takes any image of a
+// 32-bit size.
+Expected model(const uint8_t *d, size_t n, bool ownArea)
 {
     if (n < 32)
         return {1, ""};
@@ -260,14 +259,14 @@ Expected model(const uint8_t *d, size_t n, uint64_t capacity)
     uint32_t text = le32(d + 4), data = le32(d + 8), bss = le32(d + 12);
     uint32_t tables[2] = {le32(d + 24), le32(d + 28)};
     uint64_t image = uint64_t(text) + data + bss;
-    if (image > (capacity ? capacity : UINT32_MAX))
+    if (image > (ownArea ? UINT32_MAX : programAreaSize))
         return {2, "A.OUT program too large for its load area\n"};
     if (tables[0] % 8 || tables[1] % 8)
         return {2, "A.OUT relocation table has a partial record\n"};
     if (le32(d + 20) >= image)
         return {2, "A.OUT entry point outside the program image\n"};
     uint32_t heap = baseline.openFreeSize;
-    if (!capacity) {
+    if (ownArea) {
         if (!fits(heap, image))
             return {2, "Insufficient memory to load A.OUT program\n"};
         heap = remainder(heap, image);
@@ -393,7 +392,7 @@ void checkImage(const char *how, const uint8_t *d, const uint8_t *at, uint64_t i
 void intoArea(const uint8_t *d, size_t n)
 {
     serve(d, n, true, SIZE_MAX);
-    Expected e = model(d, n, programAreaSize);
+    Expected e = model(d, n, false);
     GuestEntry entry = untouched;
     void *var = area;
     Header header, fresh;
@@ -423,7 +422,7 @@ void intoArea(const uint8_t *d, size_t n)
 void intoOwnArea(const uint8_t *d, size_t n)
 {
     serve(d, n, true, 1 + (n * 2654435761u >> 8) % 9000);
-    Expected e = model(d, n, 0);
+    Expected e = model(d, n, true);
     // Bytes of the area's chunk behind the image: the loader must leave them.
     uint8_t *slack = reinterpret_cast<uint8_t *>(baseline.openFree) + mm::headerSize + e.imageSize;
     uint8_t *chunkEnd = reinterpret_cast<uint8_t *>(baseline.openFree) + chunkNeed(e.imageSize);
