@@ -1,6 +1,7 @@
 #include "aoutfile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,23 +14,28 @@
 namespace tools {
 namespace {
 
-void put32(std::vector<uint8_t> &out, uint32_t v)
+// The file holds the loader's own records (loader/aout.h), little-endian as
+// both targets are; so is every machine that builds tosk.
+static_assert(std::endian::native == std::endian::little);
+
+template <typename Record> Record read(std::span<const uint8_t> bytes, size_t offset)
 {
-    for (int i = 0; i < 4; i++)
-        out.push_back(static_cast<uint8_t>(v >> 8 * i));
+    Record r;
+    std::memcpy(&r, bytes.data() + offset, sizeof r);
+    return r;
 }
 
-uint32_t get32(std::span<const uint8_t> bytes, size_t offset)
+template <typename Record> void put(std::vector<uint8_t> &out, const Record &r)
 {
-    return bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 |
-           uint32_t(bytes[offset + 3]) << 24;
+    const uint8_t *p = reinterpret_cast<const uint8_t *>(&r);
+    out.insert(out.end(), p, p + sizeof r);
 }
 
 std::vector<aout::Reloc> readRelocs(std::span<const uint8_t> table)
 {
     std::vector<aout::Reloc> relocs;
     for (size_t off = 0; off < table.size(); off += sizeof(aout::Reloc))
-        relocs.push_back({get32(table, off), get32(table, off + 4)});
+        relocs.push_back(read<aout::Reloc>(table, off));
     return relocs;
 }
 
@@ -82,7 +88,7 @@ void dumpRelocs(const char *title, const std::vector<aout::Reloc> &relocs,
         out << format("  0x%08x  0x%08x  0x%02x  %-7s  ", r.address, r.info, kind,
                       segmentName(r.info & 0xffffff));
         if (r.address <= segment.size() && segment.size() - r.address >= 4)
-            out << format("0x%08x", get32(segment, r.address));
+            out << format("0x%08x", read<uint32_t>(segment, r.address));
         else
             out << "outside the segment";
         if (kind != aout::relocWord)
@@ -96,35 +102,31 @@ void dumpRelocs(const char *title, const std::vector<aout::Reloc> &relocs,
 std::vector<uint8_t> writeAout(const AoutImage &image)
 {
     std::vector<uint8_t> out;
-    put32(out, image.magic | uint32_t(image.machine) << 16 | uint32_t(image.flags) << 24);
-    put32(out, static_cast<uint32_t>(image.text.size()));
-    put32(out, static_cast<uint32_t>(image.data.size()));
-    put32(out, image.bss);
-    put32(out, static_cast<uint32_t>(image.symbols.size() * sizeof(aout::Symbol)));
-    put32(out, image.entry);
-    put32(out, static_cast<uint32_t>(image.textRelocs.size() * sizeof(aout::Reloc)));
-    put32(out, static_cast<uint32_t>(image.dataRelocs.size() * sizeof(aout::Reloc)));
+    put(out, aout::Header{
+                 .info = image.magic | uint32_t(image.machine) << 16 | uint32_t(image.flags) << 24,
+                 .text = static_cast<uint32_t>(image.text.size()),
+                 .data = static_cast<uint32_t>(image.data.size()),
+                 .bss = image.bss,
+                 .syms = static_cast<uint32_t>(image.symbols.size() * sizeof(aout::Symbol)),
+                 .entry = image.entry,
+                 .trsize = static_cast<uint32_t>(image.textRelocs.size() * sizeof(aout::Reloc)),
+                 .drsize = static_cast<uint32_t>(image.dataRelocs.size() * sizeof(aout::Reloc)),
+             });
     out.insert(out.end(), image.text.begin(), image.text.end());
     out.insert(out.end(), image.data.begin(), image.data.end());
     for (const auto *table : {&image.textRelocs, &image.dataRelocs})
-        for (const aout::Reloc &r : *table) {
-            put32(out, r.address);
-            put32(out, r.info);
-        }
+        for (const aout::Reloc &r : *table)
+            put(out, r);
     if (image.symbols.empty())
         return out;
     std::string strings;
     for (const NamedSymbol &sym : image.symbols) {
-        put32(out, static_cast<uint32_t>(aout::stringsHead + strings.size()));
-        out.push_back(sym.type);
-        out.push_back(0);
-        out.push_back(0);
-        out.push_back(0);
-        put32(out, sym.value);
+        put(out, aout::Symbol{.name = static_cast<uint32_t>(aout::stringsHead + strings.size()),
+                              .type = sym.type, .other = 0, .desc = 0, .value = sym.value});
         strings += sym.name;
         strings += '\0';
     }
-    put32(out, static_cast<uint32_t>(aout::stringsHead + strings.size()));
+    put(out, static_cast<uint32_t>(aout::stringsHead + strings.size()));
     out.insert(out.end(), strings.begin(), strings.end());
     return out;
 }
@@ -135,20 +137,18 @@ AoutImage readAout(std::span<const uint8_t> file, const std::string &name)
     if (file.size() < sizeof(aout::Header))
         throw fail("not an a.out file (shorter than its 32-byte header)");
     AoutImage image;
-    uint32_t info = get32(file, 0);
-    image.magic = static_cast<uint16_t>(info);
-    image.machine = aout::machineOf(info);
-    image.flags = static_cast<uint8_t>(info >> 24);
+    auto h = read<aout::Header>(file, 0);
+    image.magic = static_cast<uint16_t>(h.info);
+    image.machine = aout::machineOf(h.info);
+    image.flags = static_cast<uint8_t>(h.info >> 24);
     if (image.magic != aout::omagic) {
         const char *kind = magicName(image.magic);
         throw fail(kind ? format("a.out %s image; the host loads only OMAGIC", kind)
                   : format("not an a.out file (magic 0x%04x)", image.magic));
     }
-    uint32_t text = get32(file, 4), data = get32(file, 8), trsize = get32(file, 24),
-             drsize = get32(file, 28);
-    image.bss = get32(file, 12);
-    uint32_t syms = get32(file, 16);
-    image.entry = get32(file, 20);
+    uint32_t text = h.text, data = h.data, trsize = h.trsize, drsize = h.drsize, syms = h.syms;
+    image.bss = h.bss;
+    image.entry = h.entry;
     if (trsize % sizeof(aout::Reloc) || drsize % sizeof(aout::Reloc))
         throw fail(format("relocation table sizes %u and %u are not whole 8-byte records", trsize, drsize));
     if (syms % sizeof(aout::Symbol))
@@ -169,16 +169,17 @@ AoutImage readAout(std::span<const uint8_t> file, const std::string &name)
     if (syms) {
         auto table = file.subspan(end, syms);
         auto strings = file.subspan(end + syms);
-        uint32_t length = get32(strings, 0);
+        auto length = read<uint32_t>(strings, 0);
         if (length < aout::stringsHead || length > strings.size())
             throw fail(format("string table of %u bytes, the file holds %zu", length, strings.size()));
         strings = strings.first(length);
         for (size_t off = 0; off < table.size(); off += sizeof(aout::Symbol)) {
-            uint32_t name = get32(table, off);
-            auto nul = name < strings.size() ? std::find(strings.begin() + name, strings.end(), 0) : strings.end();
-            if (name < aout::stringsHead || nul == strings.end())
+            auto sym = read<aout::Symbol>(table, off);
+            auto nul = sym.name < strings.size() ? std::find(strings.begin() + sym.name, strings.end(), 0)
+                                                 : strings.end();
+            if (sym.name < aout::stringsHead || nul == strings.end())
                 throw fail(format("symbol %zu has no name inside the string table", off / sizeof(aout::Symbol)));
-            image.symbols.push_back({std::string(strings.begin() + name, nul), table[off + 4], get32(table, off + 8)});
+            image.symbols.push_back({std::string(strings.begin() + sym.name, nul), sym.type, sym.value});
         }
     }
     return image;
