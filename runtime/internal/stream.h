@@ -69,15 +69,17 @@ extern bool lineInputOnStdin;
 
 }  // namespace stream
 
+// A record initialised with only some fields named is idle and has no
+// buffer: the others start as below.
 struct __tosk_stream {
-    int fd;
-    unsigned flags;      // stream::Flag bits
-    int mode;            // _IOFBF, _IOLBF or _IONBF
-    int pushback;        // the character ungetc put back, or EOF when the slot is empty
-    unsigned char *buf;  // stream::reserve bytes, then size usable bytes
-    size_t size;
-    size_t rpos, rend;   // reading: buf[rpos..rend) not yet delivered
-    size_t wlen;         // writing: wlen bytes at buf + reserve not yet sent
+    int fd = -1;
+    unsigned flags = 0;           // stream::Flag bits
+    int mode = _IOFBF;            // _IOFBF, _IOLBF or _IONBF
+    int pushback = EOF;           // the character ungetc put back, or EOF when the slot is empty
+    unsigned char *buf = nullptr; // stream::reserve bytes, then size usable bytes
+    size_t size = 0;
+    size_t rpos = 0, rend = 0;    // reading: buf[rpos..rend) not yet delivered
+    size_t wlen = 0;              // writing: wlen bytes at buf + reserve not yet sent
 };
 
 namespace stream {

@@ -17,7 +17,7 @@ extern "C" int fclose(FILE *f)
     if (f->flags & ownBuffer)
         free(f->buf);
     if (isStandard(f))
-        *f = {-1, 0, _IONBF, EOF, nullptr, 0, 0, 0, 0};  // static: stays, refusing all use
+        *f = {.mode = _IONBF};  // static: stays, refusing all use
     else
         free(f);
     return r;

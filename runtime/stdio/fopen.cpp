@@ -42,7 +42,7 @@ extern "C" FILE *fopen(const char *name, const char *mode)
         return nullptr;
     }
     if (FILE *f = static_cast<FILE *>(malloc(sizeof(FILE)))) {
-        *f = {fd, flags, _IOFBF, EOF, nullptr, 0, 0, 0, 0};
+        *f = {.fd = fd, .flags = flags};
         if (setvbuf(f, nullptr, _IOFBF, defaultSize) == 0)
             return __userFiles[slot] = f;
         free(f);

@@ -13,7 +13,11 @@ unsigned char buffers[3][reserve + standardSize];
 // Descriptor 0 reads, 1 and 2 write; all are text streams with line buffering.
 constexpr FILE standard(int fd)
 {
-    return {fd, (fd == 0 ? canRead : canWrite) | text, _IOLBF, EOF, buffers[fd], standardSize, 0, 0, 0};
+    return {.fd = fd,
+            .flags = (fd == 0 ? canRead : canWrite) | text,
+            .mode = _IOLBF,
+            .buf = buffers[fd],
+            .size = standardSize};
 }
 
 }  // namespace
