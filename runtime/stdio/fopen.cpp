@@ -1,5 +1,5 @@
-#include <errno.h>
 #include <stdlib.h>
+#include "kernelerror.h"
 #include "stream.h"
 #include "syscall.h"
 
@@ -16,7 +16,7 @@ extern "C" FILE *fopen(const char *name, const char *mode)
     case 'r': create = 0; flags = canRead; break;
     case 'w': create = O_CREAT | O_TRUNC; flags = canWrite; break;
     case 'a': create = O_CREAT | O_APPEND; flags = canWrite | append; break;
-    default: errno = -EINVAL; return nullptr;
+    default: storeKernelError(-EINVAL); return nullptr;
     }
     bool update = mode[1] == '+' || (mode[1] == 'b' && mode[2] == '+');
     bool binary = mode[1] == 'b' || (mode[1] == '+' && mode[2] == 'b');
@@ -33,12 +33,12 @@ extern "C" FILE *fopen(const char *name, const char *mode)
     while (slot < userSlots && __userFiles[slot])
         slot++;
     if (slot == userSlots) {
-        errno = -EMFILE;
+        storeKernelError(-EMFILE);
         return nullptr;
     }
     int fd = __open(name, access | create, 0666);
     if (fd < 0) {
-        errno = fd;
+        storeKernelError(fd);
         return nullptr;
     }
     if (FILE *f = static_cast<FILE *>(malloc(sizeof(FILE)))) {
@@ -48,6 +48,6 @@ extern "C" FILE *fopen(const char *name, const char *mode)
         free(f);
     }
     __close(fd);
-    errno = -ENOMEM;
+    storeKernelError(-ENOMEM);
     return nullptr;
 }

@@ -1,4 +1,4 @@
-#include <errno.h>
+#include "kernelerror.h"
 #include "stream.h"
 #include "syscall.h"
 
@@ -7,7 +7,7 @@ using namespace stream;
 extern "C" int fseek(FILE *f, long offset, int origin)
 {
     if (origin != SEEK_SET && origin != SEEK_CUR && origin != SEEK_END) {
-        errno = -EINVAL;
+        storeKernelError(-EINVAL);
         return -1;
     }
     if (!flush(f))
@@ -16,7 +16,7 @@ extern "C" int fseek(FILE *f, long offset, int origin)
         offset -= unread(f);  // from the stream's position, not the descriptor's
     long r = __seek(f->fd, offset, origin);
     if (r < 0) {
-        errno = r;
+        storeKernelError(r);
         return -1;
     }
     f->rpos = f->rend = 0;

@@ -1,4 +1,4 @@
-#include <errno.h>
+#include "kernelerror.h"
 #include "stream.h"
 #include "syscall.h"
 
@@ -9,7 +9,7 @@ extern "C" long ftell(FILE *f)
     // Pending output of an append stream lands at the end of the file.
     long base = __seek(f->fd, 0, (f->flags & append) && f->wlen ? SEEK_END : SEEK_CUR);
     if (base < 0) {
-        errno = base;
+        storeKernelError(base);
         return -1;
     }
     return base - unread(f) + static_cast<long>(f->wlen);

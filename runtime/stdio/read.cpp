@@ -1,8 +1,8 @@
 // Buffered input, with the text streams' CR LF translation. Requests at least
 // as large as the buffer go straight from the descriptor into the caller's
 // memory and are translated there in place.
-#include <errno.h>
 #include <string.h>
+#include "kernelerror.h"
 #include "stream.h"
 #include "syscall.h"
 #include "word.h"
@@ -18,7 +18,7 @@ void ended(FILE *f, int r)
         f->flags |= atEof;
     } else {
         f->flags |= failed;
-        errno = r;
+        storeKernelError(r);
     }
 }
 

@@ -1,11 +1,11 @@
-#include <errno.h>
 #include <stdio.h>
+#include "kernelerror.h"
 #include "syscall.h"
 
 extern "C" int remove(const char *name)
 {
     int r = __remove(name);
     if (r < 0)
-        errno = r;
+        storeKernelError(r);
     return r < 0 ? -1 : 0;
 }

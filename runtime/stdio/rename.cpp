@@ -1,11 +1,11 @@
-#include <errno.h>
 #include <stdio.h>
+#include "kernelerror.h"
 #include "syscall.h"
 
 extern "C" int rename(const char *oldname, const char *newname)
 {
     int r = __rename(oldname, newname);
     if (r < 0)
-        errno = r;
+        storeKernelError(r);
     return r < 0 ? -1 : 0;
 }

@@ -2,8 +2,8 @@
 // line buffering also sends everything through the last newline of each
 // write at once; unbuffered output goes straight out. Pieces at least as large
 // as the buffer go straight from the caller's memory.
-#include <errno.h>
 #include <string.h>
+#include "kernelerror.h"
 #include "stream.h"
 #include "syscall.h"
 
@@ -19,7 +19,7 @@ size_t send(FILE *f, const unsigned char *p, size_t n)
         int r = __write(f->fd, p + done, n - done);
         if (r <= 0) {
             f->flags |= failed;
-            errno = r ? r : -EIO;
+            storeKernelError(r ? r : -EIO);
             break;
         }
         done += r;
