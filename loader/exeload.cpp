@@ -21,6 +21,32 @@ constexpr uint32_t headerSize = sizeof(aout::Header);
 constexpr uint64_t ownAreaCapacity = UINT32_MAX;
 constexpr uint32_t recordSize = sizeof(aout::Reloc);
 
+// Relocation records are read through the first `window` bytes of their
+// table, so that the kernel supplies only those pages however long the table
+// is. The table is still taken whole, so that a load fails for want of memory
+// exactly where it always has.
+constexpr uint32_t window = 64 * 1024;
+static_assert(window % recordSize == 0, "records never straddle two reads");
+
+// Adds `loadAddress` to every word that the `length` bytes of records name in
+// `segment`, which has `room` bytes up to the image's end; false at the first
+// record outside it.
+bool patch(unsigned char *segment, uint32_t room, uint32_t loadAddress, const unsigned char *records,
+           uint32_t length)
+{
+    for (const unsigned char *record = records; record < records + length; record += recordSize) {
+        // An address, then an information word; the table is malloc's, so aligned.
+        if (word::load(record + 4) >> aout::relocKindShift != aout::relocWord)
+            continue;
+        uint32_t at = word::load(record);
+        if (room < 4 || at > room - 4)
+            return false;
+        // Patched words need not be aligned.
+        word::storeUnaligned(segment + at, word::loadUnaligned(segment + at) + loadAddress);
+    }
+    return true;
+}
+
 // Reads one relocation table of `size` bytes and adds the load address to
 // every word it names, `base` bytes into the image of `imageSize` bytes.
 exeload::Outcome relocate(FILE *f, unsigned char *area, uint32_t base, uint32_t size, uint64_t imageSize,
@@ -31,28 +57,25 @@ exeload::Outcome relocate(FILE *f, unsigned char *area, uint32_t base, uint32_t 
     unsigned char *table = static_cast<unsigned char *>(malloc(size));
     if (!table)
         return {Failure::noTable, size};
-    if (fread(table, size, 1, f) != 1) {
-        free(table);
-        return {readFailure};
-    }
     uint32_t loadAddress = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(area));
     // Bytes from the segment's start to the image's end: 32 bits suffice, as
     // the image was checked to fit in its area.
     uint32_t room = static_cast<uint32_t>(imageSize - base);
-    unsigned char *segment = area + base;
-    for (uint32_t r = 0; r < size; r += recordSize) {
-        const unsigned char *record = table + r;  // address, then information word
-        if (word::loadUnaligned(record + 4) >> aout::relocKindShift != aout::relocWord)
-            continue;
-        uint32_t at = word::loadUnaligned(record);
-        if (room < 4 || at > room - 4) {
+    bool inside = true;
+    for (uint32_t done = 0; done < size;) {
+        uint32_t length = size - done < window ? size - done : window;
+        if (fread(table, length, 1, f) != 1) {
             free(table);
-            return {outside};
+            return {readFailure};
         }
-        // Patched words need not be aligned.
-        word::storeUnaligned(segment + at, word::loadUnaligned(segment + at) + loadAddress);
+        done += length;
+        // Past a record outside the image the rest is still read: a table
+        // that is also cut short fails as a short read.
+        inside = inside && patch(area + base, room, loadAddress, table, length);
     }
     free(table);
+    if (!inside)
+        return {outside};
     return {};
 }
 

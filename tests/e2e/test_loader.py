@@ -44,6 +44,10 @@ def failures():
          "A.OUT text relocation outside the program image"),
         ("text relocation far past the image", image(text=text, text_relocs=reloc(0xFFFFFFFE)),
          "A.OUT text relocation outside the program image"),
+        # Long tables are read in pieces; a short read still wins over a bad record before it.
+        ("long text relocations cut short after one past the image",
+         image(text=text, text_relocs=reloc(9) + reloc(0) * 20000)[:-12],
+         "Error occured while reading A.OUT text relocations"),
         ("data relocation past the image", image(text=text, data=words(5), data_relocs=reloc(2)),
          "A.OUT data relocation outside the program image"),
         ("entry at the image's end", image(text=text, bss=4, entry=12),
@@ -199,6 +203,17 @@ class Loader(unittest.TestCase):
         r = self.load(img, "caller", 4)
         self.assertEqual(r["result"], "0")
         self.assertEqual(struct.unpack("<I", self.image_bytes(r))[0], 7 + int(r["base"]))
+
+    def test_long_tables_are_applied_throughout(self):
+        # 20,000 records per table: every piece the loader reads is applied,
+        # the last record of each table included.
+        skip = reloc(0, 0x00) * 19999
+        img = image(text=words(1, 2), data=words(3), text_relocs=skip + reloc(4),
+                    data_relocs=reloc(0) + skip)
+        r = self.load(img, "caller", 12)
+        self.assertEqual(r["result"], "0")
+        base = int(r["base"])
+        self.assertEqual(struct.unpack("<3I", self.image_bytes(r)), (1, 2 + base, 3 + base))
 
     def test_word_at_image_end_is_inside(self):
         img = image(text=words(1), data=words(2), bss=4, data_relocs=reloc(4))
