@@ -5,22 +5,29 @@ Builds each benchmark twice from the same C source: as a tosk guest with
 sdk/tosk-cc, and as a static program against glibc with the target's cross
 compiler. Then runs every comparison several times, natively on i386 and on
 ARM under qemu-arm (both sides emulated), taking turns between the two sides,
-and prints a Markdown table of the medians and their ratio (tosk / reference;
-lower is better) with the goal beside each. It prints figures; it never fails
-because a goal is missed.
+both pinned to one processor. Before each row it says which row runs and
+about how long is left; at the end it prints the table of the medians and
+their ratio (tosk / reference; lower is better) with the goal beside each,
+marking every row that misses it, and writes the same table as Markdown and
+as a bar chart into build/bench/ (see bench/report.py). It prints figures; it
+never fails because a goal is missed.
 
-usage: bench/run.py [--runs N] [--arch arm|i386 ...] [--only ROW ...] [--list]
+usage: bench/run.py [--runs N] [--arch arm|i386 ...] [--only ROW ...] [--cpu N|any] [--list]
 (run `make build` first; `make bench` does both)
 """
 import argparse
+import itertools
 import os
 import platform
+import random
 import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
+
+import report
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BENCH = os.path.join(ROOT, "bench")
@@ -32,7 +39,7 @@ CC = {"i386": "i686-linux-gnu-gcc", "arm": "arm-linux-gnueabihf-gcc"}
 CFLAGS = ["-O2", "-fno-builtin"]
 # Each benchmark program, built from bench/guests/NAME.c as a guest (NAME.exe)
 # and against glibc (NAME.ref).
-GUESTS = ["hello", "printf", "copy", "lines", "string", "malloc"]
+GUESTS = ["hello", "printf", "copy", "lines", "string", "malloc", "calls", "wordfreq"]
 # Reference programs only.
 REFS = [("cat", "cat.c"), ("slurp", "slurp.c")]
 MiB = 1 << 20
@@ -41,17 +48,50 @@ MiB = 1 << 20
 class Row:
     """One comparison: what tosk runs, what the reference runs, and the goal.
     `tosk` and `ref` are argument lists with {dir} for the input directory and
-    {exe}/{ref} for the built programs; `batch` runs make one sample."""
+    {exe}/{ref} for the built programs; `batch` runs make one sample; `inputs`
+    names the files of make_inputs that the row reads."""
 
-    def __init__(self, key, work, reference, goal, tosk, ref, batch=1, scratch=None):
+    def __init__(self, key, work, reference, goal, tosk, ref, batch=1, scratch=None, inputs=()):
         self.key, self.work, self.reference, self.goal = key, work, reference, goal
         self.tosk, self.ref, self.batch, self.scratch = tosk, ref, batch, scratch
+        self.inputs = inputs
 
 
 def string_row(name, repeats):
     return Row(name, f"`{name}` on 1 MiB buffers, {repeats} times, in a guest",
                "the same source against glibc", 1.25,
                ["{exe:string}", f"{name},{repeats}"], ["{ref:string}", f"{name},{repeats}"])
+
+
+# The small calls of bench/guests/calls.c: (name, count, file, what one
+# sample does). The count is calls, or passes over short.txt for the
+# reading calls; the writing calls write to /dev/null through a stream
+# opened with "w", fully buffered on both sides.
+CALLS = [
+    ("strcmp", 40_000_000, None, "`strcmp` of two of 8 keys of 10 to 19 bytes that share "
+     "their first 6 to 17"),
+    ("strncmp", 30_000_000, None, "`strncmp` of the same keys, bounded at 18"),
+    ("strchr", 50_000_000, None, "`strchr` in the same keys, found at 6 to 16 or not at all"),
+    ("strrchr", 40_000_000, None, "`strrchr` in the same keys"),
+    ("strcpy", 40_000_000, None, "`strcpy` of the same keys"),
+    ("memcpy16", 15_000_000, None, "`memcpy` of 16 bytes between offsets that move"),
+    ("sprintf", 4_000_000, None, "`sprintf` of one integer with `%ld`"),
+    ("fgetc", 20, "read", "`fgetc` through a 4 MiB text file of short lines (0 to 40 bytes)"),
+    ("ungetc", 5, "read", "`fgetc`, `ungetc` and `fgetc` again for every byte of the same file"),
+    ("fgets", 15, "read", "`fgets` of every line of the same file"),
+    ("fputc", 60_000_000, "write", "`fputc` of single bytes, a newline every 32"),
+    ("fputs", 10_000_000, "write", "`fputs` of the keys' last 7 to 19 bytes"),
+]
+
+
+def call_row(name, count, file, what):
+    """A row of the calls guest. tosk passes a guest one parameter, which the
+    guest's start-up splits at blanks; the reference takes the words apart."""
+    args = [name, str(count)] + {None: [], "read": ["{dir}/short.txt"], "write": ["/dev/null"]}[file]
+    times = f"{count:,} calls" if file != "read" else f"{count} passes"
+    return Row(name, f"{what}, {times}, in a guest", "the same source against glibc", 1.0,
+               ["{exe:calls}", " ".join(args)], ["{ref:calls}", *args],
+               inputs=("short.txt",) if file == "read" else ())
 
 
 ROWS = [
@@ -68,25 +108,33 @@ ROWS = [
     Row("copy", "copying a 256 MiB file with `fread`/`fwrite` in 64 KiB blocks (a static "
         "buffer)", "the same source against glibc", 1.05,
         ["{exe:copy}", "{dir}/big.dat"], ["{ref:copy}", "{dir}/big.dat"],
-        batch=3, scratch="big.dat.copy"),
+        batch=3, scratch="big.dat.copy", inputs=("big.dat",)),
     Row("fgets", "reading a 64 MiB text file (1.4 million lines) with `fgets` from a stream "
         "opened in text mode", "the same source against glibc", 1.0,
-        ["{exe:lines}", "{dir}/lines.txt"], ["{ref:lines}", "{dir}/lines.txt"]),
+        ["{exe:lines}", "{dir}/lines.txt"], ["{ref:lines}", "{dir}/lines.txt"],
+        inputs=("lines.txt",)),
     Row("load", "`tosk -shell -quiet image.exe`: loading and relocating an 8.5 MB a.out file "
         "(4.5 MB of text and data, 500,000 relocations) whose entry returns at once",
         "`cat` of the same file to /dev/null (a static glibc cat: read and write in 128 KiB "
         "blocks)", 2.0, ["{dir}/image-{arch}.exe"], ["{ref:cat}", "{dir}/image-{arch}.exe"],
-        batch=5),
+        batch=5, inputs=("image",)),
     Row("load-fresh", "the same load", "a static glibc program reading the same file into "
-        "memory it has not touched before, as a loader must", None,
-        ["{dir}/image-{arch}.exe"], ["{ref:slurp}", "{dir}/image-{arch}.exe"], batch=5),
+        "memory it has not touched before, as a loader must", 1.1,
+        ["{dir}/image-{arch}.exe"], ["{ref:slurp}", "{dir}/image-{arch}.exe"], batch=5,
+        inputs=("image",)),
     string_row("memcpy", 2000),
     string_row("memset", 2000),
     string_row("strlen", 2000),
     string_row("memchr", 2000),
     Row("malloc", "1,000,000 `malloc`/`free` pairs of mixed small sizes (8 to 520 bytes, 256 "
-        "live) in a guest", "the same source against glibc", None,
+        "live) in a guest", "the same source against glibc", 1.25,
         ["{exe:malloc}"], ["{ref:malloc}"]),
+    *(call_row(*c) for c in CALLS),
+    Row("wordfreq", "bench/guests/wordfreq.c, a word-frequency counter of our own (`fgetc`, a "
+        "search tree ordered by `strcmp`, two `malloc`s per new word, `qsort`), on 16 MiB of "
+        "text with 30,000 distinct words in a Zipf distribution", "the same source against glibc",
+        1.0, ["{exe:wordfreq}", "{dir}/words.txt"], ["{ref:wordfreq}", "{dir}/words.txt"],
+        inputs=("words.txt",)),
 ]
 
 
@@ -118,28 +166,59 @@ def build(arch, out):
     return progs
 
 
-def make_inputs(d, arches):
-    """The input files: 256 MiB of pseudo-random bytes, 64 MiB of text lines,
-    and one relocation image per architecture."""
-    import random
-    rnd = random.Random(9)
-    with open(os.path.join(d, "big.dat"), "wb") as f:
-        for _ in range(256):
-            f.write(rnd.randbytes(MiB))
-    words = ["alpha", "beta", "gamma", "delta", "lorem", "ipsum", "x", "0123456789", "tosk"]
-    with open(os.path.join(d, "lines.txt"), "w") as f:
-        size, chunk = 0, []
-        while size < 64 * MiB:
-            line = " ".join(rnd.choices(words, k=rnd.randint(0, 16))) + "\n"
-            chunk.append(line)
-            size += len(line)
+def text_file(path, size, line):
+    """Writes lines from `line()` to `path` until it holds `size` bytes."""
+    with open(path, "w") as f:
+        written, chunk = 0, []
+        while written < size:
+            chunk.append(line() + "\n")
+            written += len(chunk[-1])
             if len(chunk) == 10000:
                 f.write("".join(chunk))
                 chunk = []
         f.write("".join(chunk))
-    for arch in arches:
-        subprocess.run([sys.executable, os.path.join(BENCH, "image.py"), arch,
-                        os.path.join(d, f"image-{arch}.exe")], check=True)
+
+
+def zipf_words(rnd, count):
+    """`count` distinct pseudo-words and the cumulative weights of a Zipf
+    distribution over them, for random.choices."""
+    letters = "etaoinshrdlucmfwypvbgkqjxz"  # roughly English letter frequencies
+    vocabulary = set()
+    while len(vocabulary) < count:
+        vocabulary.add("".join(rnd.choices(letters, weights=range(26, 0, -1), k=rnd.randint(2, 11))))
+    vocabulary = sorted(vocabulary)
+    rnd.shuffle(vocabulary)
+    return vocabulary, list(itertools.accumulate(1 / rank for rank in range(1, count + 1)))
+
+
+def make_inputs(d, arches, needed):
+    """The input files that `needed` names: big.dat, 256 MiB of pseudo-random
+    bytes; lines.txt, 64 MiB of text lines; short.txt, 4 MiB of short lines;
+    words.txt, 16 MiB of text for wordfreq; image, one relocation image per
+    architecture."""
+    rnd = random.Random(9)
+    path = lambda name: os.path.join(d, name)  # noqa: E731
+    if "big.dat" in needed:
+        with open(path("big.dat"), "wb") as f:
+            for _ in range(256):
+                f.write(rnd.randbytes(MiB))
+    if "lines.txt" in needed:
+        words = ["alpha", "beta", "gamma", "delta", "lorem", "ipsum", "x", "0123456789", "tosk"]
+        text_file(path("lines.txt"), 64 * MiB, lambda: " ".join(rnd.choices(words, k=rnd.randint(0, 16))))
+    if "short.txt" in needed:
+        words = ["a", "bb", "ccc", "dddd", "eeeee", "x y", "tosk", "0123456789"]
+        text_file(path("short.txt"), 4 * MiB, lambda: " ".join(rnd.choices(words, k=rnd.randint(0, 4))))
+    if "words.txt" in needed:
+        vocabulary, weights = zipf_words(rnd, 30000)
+
+        def sentence():
+            line = " ".join(rnd.choices(vocabulary, cum_weights=weights, k=rnd.randint(1, 14)))
+            return line.capitalize() + "." if rnd.random() < 0.3 else line
+        text_file(path("words.txt"), 16 * MiB, sentence)
+    if "image" in needed:
+        for arch in arches:
+            subprocess.run([sys.executable, os.path.join(BENCH, "image.py"), arch,
+                            path(f"image-{arch}.exe")], check=True)
 
 
 def scratch_dir():
@@ -207,8 +286,49 @@ def machine():
     return f"{os.cpu_count()} CPUs, {model}, Linux {platform.release()}, {qemu}"
 
 
-def fmt_time(s):
-    return f"{s * 1000:.2f} ms" if s < 0.01 else f"{s * 1000:.1f} ms" if s < 10 else f"{s:.2f} s"
+def pin(cpu):
+    """Pins this process, and so both sides of every row, to one processor:
+    `cpu`, or by default the last one this process may use. Returns the
+    processor, or None for "any"."""
+    if cpu == "any":
+        return None
+    allowed = sorted(os.sched_getaffinity(0))
+    chosen = allowed[-1] if cpu is None else int(cpu)
+    if chosen not in allowed:
+        sys.exit(f"bench: --cpu {cpu}: this process may use processors {allowed}")
+    os.sched_setaffinity(0, {chosen})
+    return chosen
+
+
+def minutes(s):
+    return f"{s / 60:.0f} min" if s >= 90 else f"{s:.0f} s"
+
+
+class Progress:
+    """Says before each row which row runs and about how long is left: the
+    mean time of the rows done on the same target, times those still to come."""
+
+    def __init__(self, rows, arches):
+        self.todo = [(r.key, arch) for r in rows for arch in arches]
+        self.taken = {arch: [] for arch in arches}
+        self.started = None
+
+    def before(self, key, arch):
+        done = sum(len(t) for t in self.taken.values())
+        left = [a for _, a in self.todo[done:]]
+        any_mean = statistics.mean(sum(self.taken.values(), [])) if done else None
+        means = {a: statistics.mean(t) if t else any_mean for a, t in self.taken.items()}
+        estimate = "" if any_mean is None else \
+            f", about {minutes(sum(means[a] for a in left))} left"
+        print(f"bench: [{done + 1}/{len(self.todo)}] {key} on {arch}{estimate}",
+              file=sys.stderr, flush=True)
+        self.started = time.monotonic()
+
+    def after(self, arch, result):
+        self.taken[arch].append(time.monotonic() - self.started)
+        print(f"bench:     {result.tosk * 1000:.2f} ms against {result.ref * 1000:.2f} ms: "
+              f"{report.ratio(result):.2f}" + (" (goal missed)" if report.missed(result) else ""),
+              file=sys.stderr, flush=True)
 
 
 def main():
@@ -216,41 +336,55 @@ def main():
     ap.add_argument("--runs", type=int, default=5, help="samples per side (default 5)")
     ap.add_argument("--arch", action="append", choices=ARCHES, help="only these targets")
     ap.add_argument("--only", action="append", choices=[r.key for r in ROWS], help="only these rows")
+    ap.add_argument("--cpu", help="the processor both sides run on (default: the last one "
+                    "allowed); 'any' pins nothing")
     ap.add_argument("--list", action="store_true", help="say what each row measures, and stop")
     opts = ap.parse_args()
     rows = [r for r in ROWS if not opts.only or r.key in opts.only]
     if opts.list:
+        print("Both sides of every row run pinned to one processor (--cpu); goals are "
+              "tosk / reference.")
         for r in rows:
-            print(f"{r.key}: {r.work}; reference: {r.reference}")
+            goal = f"goal ≤ {r.goal:g}" if r.goal is not None else "reported only"
+            print(f"{r.key}: {r.work}; reference: {r.reference}; {goal}")
         return
     arches = opts.arch or list(ARCHES)
     for arch in arches:
         if not os.path.exists(os.path.join(ROOT, "build", arch, "tosk")):
             sys.exit(f"bench: build/{arch}/tosk is missing: run `make build` first")
+    cpu = pin(opts.cpu)
 
+    out = os.path.join(ROOT, "build", "bench")
     d = scratch_dir()
     try:
         progs = {}
         for arch in arches:
-            progs[arch] = build(arch, os.path.join(ROOT, "build", "bench", arch))
-        if any(r.key.startswith(("copy", "fgets", "load")) for r in rows):
-            make_inputs(d, arches)
-        print(f"machine: {machine()}")
-        print(f"{opts.runs} runs of each side, taking turns; medians; ratio = tosk / reference, "
-              "lower is better; ARM under qemu-arm, both sides emulated")
-        print()
-        print("| row | target | tosk | reference | ratio | goal |")
-        print("|---|---|---:|---:|---:|---:|")
+            progs[arch] = build(arch, os.path.join(out, arch))
+        make_inputs(d, arches, {i for r in rows for i in r.inputs})
+        where = "unpinned" if cpu is None else f"both sides pinned to CPU {cpu}"
+        about = [f"machine: {machine()}",
+                 f"{opts.runs} runs of each side, taking turns, {where}; medians; ratio = tosk / "
+                 "reference, lower is better; ARM under qemu-arm, both sides emulated"]
+        progress = Progress(rows, arches)
+        results = []
         for r in rows:
             for arch in arches:
+                progress.before(r.key, arch)
                 t, ref = measure(r, arch, progs[arch], d, opts.runs)
-                goal = f"≤ {r.goal:g}" if r.goal else "report"
-                target = arch + (" (qemu)" if emulator(arch) else "")
-                print(f"| {r.key} | {target} | {fmt_time(t)} | {fmt_time(ref)} "
-                      f"| {t / ref:.2f} | {goal} |", flush=True)
-        print()
-        for r in rows:
-            print(f"- {r.key}: {r.work}; reference: {r.reference}.")
+                results.append(report.Result(r.key, arch + (" (qemu)" if emulator(arch) else ""),
+                                             t, ref, r.goal))
+                progress.after(arch, results[-1])
+        described = [f"- {r.key}: {r.work}; reference: {r.reference}." for r in rows]
+        print("\n".join(about + ["", report.terminal(results), ""] + described))
+        with open(os.path.join(out, "results.md"), "w") as f:
+            f.write("\n\n".join(["\n".join(about), report.markdown(results), "\n".join(described)]) + "\n")
+        report.save(results, os.path.join(out, "results.json"))
+        written = [os.path.join(out, "results.md"), os.path.join(out, "results.json")]
+        if report.chart_saved(os.path.join(out, "results.json"), os.path.join(out, "ratios.png")):
+            written.append(os.path.join(out, "ratios.png"))
+        else:
+            print("bench: no picture: python3-matplotlib is not installed", file=sys.stderr)
+        print("\nwritten: " + ", ".join(os.path.relpath(w, ROOT) for w in written))
     finally:
         shutil.rmtree(d, ignore_errors=True)
 

@@ -1,0 +1,126 @@
+"""The benchmark's results, written three ways: a table aligned for a
+terminal, the same table in Markdown, and a bar chart of the ratios per
+target with each row's goal (PNG, with matplotlib's Agg back end).
+
+usage: report.py RESULTS.json CHART.png
+draws the chart of results that bench/run.py saved, for when the Python
+that runs the benchmark is not the one that has matplotlib (Debian's
+python3-matplotlib is the system Python's)."""
+import collections
+import json
+import os
+import subprocess
+import sys
+
+# One measured row on one target: times in seconds, goal None when the row
+# is only reported.
+Result = collections.namedtuple("Result", "key target tosk ref goal")
+
+HEADINGS = ("row", "target", "tosk (ms)", "reference (ms)", "ratio", "goal", "")
+RIGHT = (False, False, True, True, True, True, False)  # which columns align right
+
+
+def ratio(r):
+    return r.tosk / r.ref
+
+
+def missed(r):
+    return r.goal is not None and ratio(r) > r.goal
+
+
+def cells(r):
+    """One result's column texts; times in milliseconds throughout."""
+    return (r.key, r.target, f"{r.tosk * 1000:.2f}", f"{r.ref * 1000:.2f}", f"{ratio(r):.2f}",
+            f"≤ {r.goal:g}" if r.goal is not None else "report", "MISSED" if missed(r) else "")
+
+
+def terminal(results):
+    """The table aligned in columns, with the rows that miss their goal marked."""
+    rows = [HEADINGS] + [cells(r) for r in results]
+    widths = [max(len(row[i]) for row in rows) for i in range(len(HEADINGS))]
+    lines = []
+    for row in rows:
+        line = "  ".join(c.rjust(w) if right else c.ljust(w) for c, w, right in zip(row, widths, RIGHT))
+        lines.append(line.rstrip())
+    lines.insert(1, "  ".join("-" * w for w in widths).rstrip())
+    return "\n".join(lines)
+
+
+def markdown(results):
+    """The same table in Markdown; a missed goal is shown in bold."""
+    lines = ["| " + " | ".join(HEADINGS[:-1]) + " | |",
+             "|" + "|".join("---:" if right else "---" for right in RIGHT) + "|"]
+    for r in results:
+        c = list(cells(r))
+        if missed(r):
+            c[4], c[6] = f"**{c[4]}**", "**missed**"
+        lines.append("| " + " | ".join(c) + " |")
+    return "\n".join(lines)
+
+
+def save(results, path):
+    with open(path, "w") as f:
+        json.dump([r._asdict() for r in results], f, indent=1)
+
+
+def load(path):
+    with open(path) as f:
+        return [Result(**r) for r in json.load(f)]
+
+
+SYSTEM_PYTHON = "/usr/bin/python3"
+
+
+def chart_saved(saved, path):
+    """Draws the chart of the results saved in `saved` with this Python or,
+    when it lacks matplotlib, the system's. False when neither has it."""
+    if chart(load(saved), path):
+        return True
+    if not os.path.exists(SYSTEM_PYTHON) or os.path.realpath(SYSTEM_PYTHON) == os.path.realpath(sys.executable):
+        return False
+    return subprocess.run([SYSTEM_PYTHON, os.path.abspath(__file__), saved, path]).returncode == 0
+
+
+def chart(results, path):
+    """A bar chart of the ratios, one bar per target in each row's group, with
+    the row's goal as a line across its group. False when matplotlib is missing."""
+    try:
+        import matplotlib
+        matplotlib.use("Agg")
+        import matplotlib.pyplot as plt
+    except ImportError:
+        return False
+    keys = list(dict.fromkeys(r.key for r in results))
+    targets = list(dict.fromkeys(r.target for r in results))
+    width = 0.8 / len(targets)
+    fig, ax = plt.subplots(figsize=(max(8, 0.55 * len(keys) + 2), 5), dpi=120)
+    for t, target in enumerate(targets):
+        mine = {r.key: r for r in results if r.target == target}
+        xs = [k + (t - (len(targets) - 1) / 2) * width for k, key in enumerate(keys) if key in mine]
+        rs = [mine[key] for key in keys if key in mine]
+        bars = ax.bar(xs, [ratio(r) for r in rs], width, label=target, color=f"C{t}")
+        ax.bar_label(bars, fmt="%.2f", fontsize=6, padding=1)
+        for bar, r in zip(bars, rs):
+            if missed(r):
+                bar.set_hatch("//")
+                bar.set_edgecolor("black")
+    goals = {r.key: r.goal for r in results if r.goal is not None}
+    for k, key in enumerate(keys):
+        if key in goals:
+            ax.hlines(goals[key], k - 0.45, k + 0.45, colors="red", linewidth=1.5,
+                      label="goal" if k == min(keys.index(g) for g in goals) else None)
+    ax.axhline(1.0, color="grey", linewidth=0.6, linestyle=":")
+    ax.set_xticks(range(len(keys)), keys, rotation=45, ha="right")
+    ax.set_ylabel("tosk time / glibc time (lower is better)")
+    ax.set_title("tosk against static glibc builds of the same source (hatched: goal missed)")
+    ax.legend()
+    fig.tight_layout()
+    fig.savefig(path)
+    plt.close(fig)
+    return True
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    sys.exit(0 if chart(load(sys.argv[1]), sys.argv[2]) else "report.py: matplotlib is not installed")
