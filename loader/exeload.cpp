@@ -30,16 +30,17 @@ static_assert(window % recordSize == 0, "records never straddle two reads");
 
 // Adds `loadAddress` to every word that the `length` bytes of records name in
 // `segment`, which has `room` bytes up to the image's end; false at the first
-// record outside it.
+// record outside it, with the records before it applied.
 bool patch(unsigned char *segment, uint32_t room, uint32_t loadAddress, const unsigned char *records,
            uint32_t length)
 {
+    uint32_t end = room < 4 ? 0 : room - 3;  // a word at `end` or past it would reach beyond
     for (const unsigned char *record = records; record < records + length; record += recordSize) {
         // An address, then an information word; the table is malloc's, so aligned.
         if (word::load(record + 4) >> aout::relocKindShift != aout::relocWord)
             continue;
         uint32_t at = word::load(record);
-        if (room < 4 || at > room - 4)
+        if (at >= end)
             return false;
         // Patched words need not be aligned.
         word::storeUnaligned(segment + at, word::loadUnaligned(segment + at) + loadAddress);
