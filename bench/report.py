@@ -13,8 +13,8 @@ import subprocess
 import sys
 
 # One measured row on one target: times in seconds, goal None when the row
-# is only reported.
-Result = collections.namedtuple("Result", "key target tosk ref goal")
+# is only reported, `took` the wall-clock time that measuring it took.
+Result = collections.namedtuple("Result", "key target tosk ref goal took", defaults=(None,))
 
 HEADINGS = ("row", "target", "tosk (ms)", "reference (ms)", "ratio", "goal", "")
 RIGHT = (False, False, True, True, True, True, False)  # which columns align right

@@ -48,13 +48,15 @@ MiB = 1 << 20
 class Row:
     """One comparison: what tosk runs, what the reference runs, and the goal.
     `tosk` and `ref` are argument lists with {dir} for the input directory and
-    {exe}/{ref} for the built programs; `batch` runs make one sample; `inputs`
-    names the files of make_inputs that the row reads."""
+    {exe}/{ref} for the built programs and {count} for counts[arch]; `batch`
+    runs make one sample; `inputs` names the files of make_inputs that the row
+    reads."""
 
-    def __init__(self, key, work, reference, goal, tosk, ref, batch=1, scratch=None, inputs=()):
+    def __init__(self, key, work, reference, goal, tosk, ref, batch=1, scratch=None, inputs=(),
+                 counts=None):
         self.key, self.work, self.reference, self.goal = key, work, reference, goal
         self.tosk, self.ref, self.batch, self.scratch = tosk, ref, batch, scratch
-        self.inputs = inputs
+        self.inputs, self.counts = inputs, counts or {}
 
 
 def string_row(name, repeats):
@@ -63,35 +65,41 @@ def string_row(name, repeats):
                ["{exe:string}", f"{name},{repeats}"], ["{ref:string}", f"{name},{repeats}"])
 
 
-# The small calls of bench/guests/calls.c: (name, count, file, what one
-# sample does). The count is calls, or passes over short.txt for the
-# reading calls; the writing calls write to /dev/null through a stream
+# The small calls of bench/guests/calls.c: (row, count on i386, count on
+# ARM, file, what one sample does). The row is the call's name, with a
+# suffix where another row has the name already. The count is calls, or
+# passes over short.txt for the reading calls, and smaller on ARM where
+# glibc's call is slow under qemu, so that each sample takes seconds there,
+# not tens of them. The writing calls write to /dev/null through a stream
 # opened with "w", fully buffered on both sides.
 CALLS = [
-    ("strcmp", 40_000_000, None, "`strcmp` of two of 8 keys of 10 to 19 bytes that share "
-     "their first 6 to 17"),
-    ("strncmp", 30_000_000, None, "`strncmp` of the same keys, bounded at 18"),
-    ("strchr", 50_000_000, None, "`strchr` in the same keys, found at 6 to 16 or not at all"),
-    ("strrchr", 40_000_000, None, "`strrchr` in the same keys"),
-    ("strcpy", 40_000_000, None, "`strcpy` of the same keys"),
-    ("memcpy16", 15_000_000, None, "`memcpy` of 16 bytes between offsets that move"),
-    ("sprintf", 4_000_000, None, "`sprintf` of one integer with `%ld`"),
-    ("fgetc", 20, "read", "`fgetc` through a 4 MiB text file of short lines (0 to 40 bytes)"),
-    ("ungetc", 5, "read", "`fgetc`, `ungetc` and `fgetc` again for every byte of the same file"),
-    ("fgets", 15, "read", "`fgets` of every line of the same file"),
-    ("fputc", 60_000_000, "write", "`fputc` of single bytes, a newline every 32"),
-    ("fputs", 10_000_000, "write", "`fputs` of the keys' last 7 to 19 bytes"),
+    ("strcmp", 40_000_000, 40_000_000, None, "`strcmp` of two of 8 keys of 10 to 19 bytes "
+     "that share their first 6 to 17"),
+    ("strncmp", 30_000_000, 30_000_000, None, "`strncmp` of the same keys, bounded at 18"),
+    ("strchr", 50_000_000, 10_000_000, None, "`strchr` in the same keys, found at 6 to 16 or "
+     "not at all"),
+    ("strrchr", 40_000_000, 10_000_000, None, "`strrchr` in the same keys"),
+    ("strcpy", 40_000_000, 10_000_000, None, "`strcpy` of the same keys"),
+    ("memcpy16", 15_000_000, 15_000_000, None, "`memcpy` of 16 bytes between offsets that move"),
+    ("sprintf", 4_000_000, 4_000_000, None, "`sprintf` of one integer with `%ld`"),
+    ("fgetc", 20, 10, "read", "`fgetc` through a 4 MiB text file of short lines (0 to 40 bytes)"),
+    ("ungetc", 5, 5, "read", "`fgetc`, `ungetc` and `fgetc` again for every byte of the same file"),
+    ("fgets-short", 15, 15, "read", "`fgets` of every line of the same file"),
+    ("fputc", 60_000_000, 30_000_000, "write", "`fputc` of single bytes, a newline every 32"),
+    ("fputs", 10_000_000, 10_000_000, "write", "`fputs` of the keys' last 7 to 19 bytes"),
 ]
 
 
-def call_row(name, count, file, what):
+def call_row(key, count, arm_count, file, what):
     """A row of the calls guest. tosk passes a guest one parameter, which the
     guest's start-up splits at blanks; the reference takes the words apart."""
-    args = [name, str(count)] + {None: [], "read": ["{dir}/short.txt"], "write": ["/dev/null"]}[file]
-    times = f"{count:,} calls" if file != "read" else f"{count} passes"
-    return Row(name, f"{what}, {times}, in a guest", "the same source against glibc", 1.0,
+    args = [key.split("-")[0], "{count}"] + {None: [], "read": ["{dir}/short.txt"],
+                                             "write": ["/dev/null"]}[file]
+    unit = "passes" if file == "read" else "calls"
+    times = f"{count:,} {unit}" + (f" ({arm_count:,} on ARM)" if arm_count != count else "")
+    return Row(key, f"{what}, {times}, in a guest", "the same source against glibc", 1.0,
                ["{exe:calls}", " ".join(args)], ["{ref:calls}", *args],
-               inputs=("short.txt",) if file == "read" else ())
+               inputs=("short.txt",) if file == "read" else (), counts={"i386": count, "arm": arm_count})
 
 
 ROWS = [
@@ -136,6 +144,7 @@ ROWS = [
         1.0, ["{exe:wordfreq}", "{dir}/words.txt"], ["{ref:wordfreq}", "{dir}/words.txt"],
         inputs=("words.txt",)),
 ]
+assert len({r.key for r in ROWS}) == len(ROWS), "--only names each row by its key"
 
 
 def native_arch():
@@ -230,12 +239,13 @@ def scratch_dir():
     sys.exit("bench: no temporary directory with 700 MiB free")
 
 
-def expand(args, progs, d, arch):
+def expand(args, row, progs, d, arch):
     out = []
     for a in args:
         for key, path in progs.items():
             a = a.replace("{" + key + "}", path)
-        out.append(a.replace("{dir}", d).replace("{arch}", arch))
+        a = a.replace("{dir}", d).replace("{arch}", arch)
+        out.append(a.replace("{count}", str(row.counts[arch])) if "{count}" in a else a)
     return out
 
 
@@ -258,8 +268,8 @@ def seconds(cmd, batch, cwd, scratch):
 
 def measure(row, arch, progs, d, runs):
     tosk = [os.path.join(ROOT, "build", arch, "tosk"), "-shell", "-quiet"]
-    cmds = (emulator(arch) + tosk + expand(row.tosk, progs, d, arch),
-            emulator(arch) + expand(row.ref, progs, d, arch))
+    cmds = (emulator(arch) + tosk + expand(row.tosk, row, progs, d, arch),
+            emulator(arch) + expand(row.ref, row, progs, d, arch))
     for cmd in cmds:  # a warm-up run of each side: page cache, first-use costs
         seconds(cmd, 1, d, row.scratch)
     times = ([], [])
@@ -305,30 +315,42 @@ def minutes(s):
 
 
 class Progress:
-    """Says before each row which row runs and about how long is left: the
-    mean time of the rows done on the same target, times those still to come."""
+    """Says before each row which row runs and about how long is left: what
+    each row still to come took in the last run (build/bench/results.json),
+    or, for rows not measured then, the mean of the rows done on the same
+    target."""
 
-    def __init__(self, rows, arches):
-        self.todo = [(r.key, arch) for r in rows for arch in arches]
-        self.taken = {arch: [] for arch in arches}
+    def __init__(self, rows, arches, last):
+        self.todo = [(r.key, target(arch)) for r in rows for arch in arches]
+        self.taken = {target(arch): [] for arch in arches}
+        self.last = {(r.key, r.target): r.took for r in last if r.took is not None}
         self.started = None
+
+    def estimate(self, left):
+        done = sum(self.taken.values(), [])
+        mean = {t: statistics.mean(took or done) for t, took in self.taken.items()} if done else {}
+        guesses = [self.last.get(item, mean.get(item[1])) for item in left]
+        return None if None in guesses else sum(guesses)
 
     def before(self, key, arch):
         done = sum(len(t) for t in self.taken.values())
-        left = [a for _, a in self.todo[done:]]
-        any_mean = statistics.mean(sum(self.taken.values(), [])) if done else None
-        means = {a: statistics.mean(t) if t else any_mean for a, t in self.taken.items()}
-        estimate = "" if any_mean is None else \
-            f", about {minutes(sum(means[a] for a in left))} left"
-        print(f"bench: [{done + 1}/{len(self.todo)}] {key} on {arch}{estimate}",
-              file=sys.stderr, flush=True)
+        left = self.estimate(self.todo[done:])
+        print(f"bench: [{done + 1}/{len(self.todo)}] {key} on {target(arch)}"
+              + ("" if left is None else f", about {minutes(left)} left"), file=sys.stderr, flush=True)
         self.started = time.monotonic()
 
-    def after(self, arch, result):
-        self.taken[arch].append(time.monotonic() - self.started)
+    def took(self):
+        return time.monotonic() - self.started
+
+    def after(self, result):
+        self.taken[result.target].append(result.took)
         print(f"bench:     {result.tosk * 1000:.2f} ms against {result.ref * 1000:.2f} ms: "
               f"{report.ratio(result):.2f}" + (" (goal missed)" if report.missed(result) else ""),
               file=sys.stderr, flush=True)
+
+
+def target(arch):
+    return arch + (" (qemu)" if emulator(arch) else "")
 
 
 def main():
@@ -365,22 +387,22 @@ def main():
         about = [f"machine: {machine()}",
                  f"{opts.runs} runs of each side, taking turns, {where}; medians; ratio = tosk / "
                  "reference, lower is better; ARM under qemu-arm, both sides emulated"]
-        progress = Progress(rows, arches)
+        saved = os.path.join(out, "results.json")
+        progress = Progress(rows, arches, report.load(saved) if os.path.exists(saved) else [])
         results = []
         for r in rows:
             for arch in arches:
                 progress.before(r.key, arch)
                 t, ref = measure(r, arch, progs[arch], d, opts.runs)
-                results.append(report.Result(r.key, arch + (" (qemu)" if emulator(arch) else ""),
-                                             t, ref, r.goal))
-                progress.after(arch, results[-1])
+                results.append(report.Result(r.key, target(arch), t, ref, r.goal, progress.took()))
+                progress.after(results[-1])
         described = [f"- {r.key}: {r.work}; reference: {r.reference}." for r in rows]
         print("\n".join(about + ["", report.terminal(results), ""] + described))
         with open(os.path.join(out, "results.md"), "w") as f:
             f.write("\n\n".join(["\n".join(about), report.markdown(results), "\n".join(described)]) + "\n")
-        report.save(results, os.path.join(out, "results.json"))
-        written = [os.path.join(out, "results.md"), os.path.join(out, "results.json")]
-        if report.chart_saved(os.path.join(out, "results.json"), os.path.join(out, "ratios.png")):
+        report.save(results, saved)
+        written = [os.path.join(out, "results.md"), saved]
+        if report.chart_saved(saved, os.path.join(out, "ratios.png")):
             written.append(os.path.join(out, "ratios.png"))
         else:
             print("bench: no picture: python3-matplotlib is not installed", file=sys.stderr)
