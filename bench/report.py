@@ -1,16 +1,9 @@
 """The benchmark's results, written three ways: a table aligned for a
 terminal, the same table in Markdown, and a bar chart of the ratios per
-target with each row's goal (PNG, with matplotlib's Agg back end).
-
-usage: report.py RESULTS.json CHART.png
-draws the chart of results that bench/run.py saved, for when the Python
-that runs the benchmark is not the one that has matplotlib (Debian's
-python3-matplotlib is the system Python's)."""
+target with each row's goal (PNG, with matplotlib's Agg back end), and
+saved as JSON for the next run's estimates of the time left."""
 import collections
 import json
-import os
-import subprocess
-import sys
 
 # One measured row on one target: times in seconds, goal None when the row
 # is only reported, `took` the wall-clock time that measuring it took.
@@ -68,19 +61,6 @@ def load(path):
         return [Result(**r) for r in json.load(f)]
 
 
-SYSTEM_PYTHON = "/usr/bin/python3"
-
-
-def chart_saved(saved, path):
-    """Draws the chart of the results saved in `saved` with this Python or,
-    when it lacks matplotlib, the system's. False when neither has it."""
-    if chart(load(saved), path):
-        return True
-    if not os.path.exists(SYSTEM_PYTHON) or os.path.realpath(SYSTEM_PYTHON) == os.path.realpath(sys.executable):
-        return False
-    return subprocess.run([SYSTEM_PYTHON, os.path.abspath(__file__), saved, path]).returncode == 0
-
-
 def chart(results, path):
     """A bar chart of the ratios, one bar per target in each row's group, with
     the row's goal as a line across its group. False when matplotlib is missing."""
@@ -119,8 +99,3 @@ def chart(results, path):
     plt.close(fig)
     return True
 
-
-if __name__ == "__main__":
-    if len(sys.argv) != 3:
-        sys.exit(__doc__)
-    sys.exit(0 if chart(load(sys.argv[1]), sys.argv[2]) else "report.py: matplotlib is not installed")

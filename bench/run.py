@@ -402,10 +402,11 @@ def main():
             f.write("\n\n".join(["\n".join(about), report.markdown(results), "\n".join(described)]) + "\n")
         report.save(results, saved)
         written = [os.path.join(out, "results.md"), saved]
-        if report.chart_saved(saved, os.path.join(out, "ratios.png")):
+        if report.chart(results, os.path.join(out, "ratios.png")):
             written.append(os.path.join(out, "ratios.png"))
         else:
-            print("bench: no picture: python3-matplotlib is not installed", file=sys.stderr)
+            print(f"bench: no picture: {sys.executable} has no matplotlib (Debian: python3-matplotlib)",
+                  file=sys.stderr)
         print("\nwritten: " + ", ".join(os.path.relpath(w, ROOT) for w in written))
     finally:
         shutil.rmtree(d, ignore_errors=True)
