@@ -82,7 +82,7 @@ CALLS = [
     ("strcpy", 40_000_000, 10_000_000, None, "`strcpy` of the same keys"),
     ("memcpy16", 15_000_000, 15_000_000, None, "`memcpy` of 16 bytes between offsets that move"),
     ("sprintf", 4_000_000, 4_000_000, None, "`sprintf` of one integer with `%ld`"),
-    ("fgetc", 20, 10, "read", "`fgetc` through a 4 MiB text file of short lines (0 to 40 bytes)"),
+    ("fgetc", 20, 10, "read", "`fgetc` through a 4 MiB text file of short lines (0 to 43 bytes)"),
     ("ungetc", 5, 5, "read", "`fgetc`, `ungetc` and `fgetc` again for every byte of the same file"),
     ("fgets-short", 15, 15, "read", "`fgets` of every line of the same file"),
     ("fputc", 60_000_000, 30_000_000, "write", "`fputc` of single bytes, a newline every 32"),
