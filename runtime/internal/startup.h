@@ -32,6 +32,10 @@ int main(int argc, char **argv);
 // Runs main, or __genmain, one level deeper; at depth 1 it ends the process.
 int __start(int argc, char **argv);
 [[noreturn]] void __exit(int status);
+// Termination's clean-up without the end of the process: the streams closed
+// and flushed, and at depth 1 the terminal and the memory manager released.
+// _cexit is its entry point, _c_exit the worker that holds the resume point
+// for an exit raised during the clean-up.
 void _cexit(void);
 void _c_exit(void);
 }
