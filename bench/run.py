@@ -148,7 +148,8 @@ assert len({r.key for r in ROWS}) == len(ROWS), "--only names each row by its ke
 
 
 def native_arch():
-    return "arm" if platform.machine().startswith(("arm", "aarch64")) else "i386"
+    return subprocess.run(["sh", os.path.join(ROOT, "mk", "native-arch.sh")], stdout=subprocess.PIPE,
+                          text=True, check=True).stdout.strip()
 
 
 def emulator(arch):
