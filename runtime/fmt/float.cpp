@@ -1,6 +1,6 @@
 // Floating-point values taken apart into sign, kind and m * 2^e.
 #include <string.h>
-#include "format.h"
+#include "decimal.h"
 
 namespace fmt {
 

@@ -8,7 +8,7 @@
 #include <string.h>
 #include <time.h>
 #include "calendar.h"
-#include "format.h"
+#include "runtime/fmt/digits.h"
 
 namespace {
 
