@@ -14,8 +14,8 @@ struct mmChunk {
     uint32_t blockfirst;  // 1 if the chunk begins a supplied block
     uint32_t chunksize;   // bytes, header included
     uint32_t inuse;       // 0 free, mm::inUseMark in use
-    int32_t owner;        // tag given to __mmAlloc; never read
-    uint32_t spare;
+    int32_t owner;        // the tag a caller gives __mmAlloc (malloc: 0), kept with the block; never read
+    uint32_t spare;       // never used: it keeps the header at ten words, so user areas stay 8-byte aligned
     uint32_t reqsize;     // bytes the caller asked for; the word before the user area
 };
 static_assert(sizeof(mmChunk) == 40, "chunk header is ten 32-bit words");
@@ -55,8 +55,13 @@ namespace mm {
 constexpr uint32_t headerSize = sizeof(mmChunk);
 constexpr uint32_t granule = 80;  // chunk granule, minimum chunk and split threshold
 constexpr uint32_t inUseMark = 0x5A5A;
-constexpr uint32_t requestLimit = 30000000;  // largest malloc; also the one block's length
+constexpr uint32_t requestLimit = 30000000;  // malloc refuses more unasked; also the one block's length
 constexpr int damageStatus = 1;
+static_assert(headerSize % 8 == 0 && granule % 8 == 0, "chunks and user areas stay 8-byte aligned");
+// A chunk carved a granule or more past another's start leaves that one's
+// header whole, as realloc's grow-and-split path needs while it still reads
+// the absorbed chunk's links.
+static_assert(granule >= headerSize, "a granule holds a header");
 // The free list is indexed by a tree from when it reaches treeFrom chunks
 // until it falls below treeUntil: a shorter list is quicker walked than a
 // tree is kept.
@@ -67,6 +72,9 @@ static_assert(sizeof(mmNode) <= granule - headerSize, "an index node fits in the
 extern "C" {
 extern mmControl __memmgr;
 
+// Set-up and tear-down hooks, empty while the only block is the static pool:
+// they keep the places where start-up and termination would prepare and
+// release a manager's memory.
 void __mmDef(mmControl *m);
 void __mmInit(mmControl *m);
 void __mmTerm(mmControl *m);

@@ -7,8 +7,11 @@
 namespace pool {
 constexpr unsigned long arraySize = 31000000;
 constexpr unsigned long granule = 16384;
-constexpr unsigned long granules = arraySize / granule - 2;  // 1890
-constexpr unsigned long length = granules * granule;          // 30,965,760
+constexpr unsigned long granules = arraySize / granule - 2;
+constexpr unsigned long length = granules * granule;
+static_assert(granules == 1890 && length == 30965760, "the pool's documented size");
+// The region starts at most a granule past the array's start.
+static_assert(granule + length <= arraySize, "the aligned region lies inside the array");
 }
 
 extern "C" {

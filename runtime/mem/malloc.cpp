@@ -1,11 +1,19 @@
 // The standard allocation functions, fronts over the memory manager. The
 // first malloc that reaches the empty manager supplies it with the pool.
+// None of them sets errno: C asks for a null pointer only, and a caller's
+// errno stays as it was.
 #include <stdlib.h>
 #include <string.h>
 #include "mm.h"
 #include "pool.h"
 
 using namespace mm;
+
+namespace {
+// The block begins this far into the pool (and __mmSupply aligns it up to 8).
+constexpr unsigned long blockOffset = 4;
+static_assert(blockOffset + requestLimit <= pool::length, "the block lies inside the pool");
+}
 
 extern "C" {
 
@@ -20,7 +28,7 @@ void *malloc(size_t size)
     unsigned char *base = static_cast<unsigned char *>(__allocmem(requestLimit));
     if (!base)
         return nullptr;
-    __mmSupply(&__memmgr, base + 4, requestLimit);
+    __mmSupply(&__memmgr, base + blockOffset, requestLimit);
     return __mmAlloc(&__memmgr, size, 0);
 }
 

@@ -103,22 +103,24 @@ constexpr int shortWalk = 4;
     return c ? treeFirstFit(m, need) : nullptr;
 }
 
-// Address list.
+// Address list: `next` (a chunk or null) follows c.
+void addrLink(mmChunk *c, mmChunk *next)
+{
+    c->anext = next;
+    if (next)
+        next->aprev = c;
+}
+
 void addrInsertAfter(mmChunk *c, mmChunk *n)
 {
-    n->aprev = c;
-    n->anext = c->anext;
-    if (c->anext)
-        c->anext->aprev = n;
-    c->anext = n;
+    addrLink(n, c->anext);
+    addrLink(c, n);
 }
 
 void addrAbsorb(mmChunk *c, mmChunk *next)
 {
     c->chunksize += next->chunksize;
-    c->anext = next->anext;
-    if (next->anext)
-        next->anext->aprev = c;
+    addrLink(c, next->anext);
 }
 
 // A free chunk of `size` bytes at `offset` into c, not beginning a block.
@@ -164,14 +166,13 @@ void __mmSupply(mmControl *m, void *start, uint32_t length)
         prev = next;
         next = next->anext;
     }
-    c->aprev = prev;
-    c->anext = next;
-    if (prev)
-        prev->anext = c;
-    else
+    addrLink(c, next);
+    if (prev) {
+        addrLink(prev, c);
+    } else {
+        c->aprev = nullptr;
         m->allhead = c;
-    if (next)
-        next->aprev = c;
+    }
 
     touch(m, c + 1);
     c->blockfirst = 1;
@@ -271,15 +272,11 @@ int __mmRealloc(mmControl *m, void *ptr, uint32_t size)
         uint32_t total = c->chunksize + next->chunksize;
         if (total >= need + granule) {
             // The rest takes the next chunk's place and keeps its end.
-            mmChunk *after = next->anext;
             mmChunk *rest = carve(m, c, need, total - need);
             freeReplace(m, next, rest);
             c->chunksize = need;
-            c->anext = rest;
-            rest->aprev = c;
-            rest->anext = after;
-            if (after)
-                after->aprev = rest;
+            addrLink(rest, next->anext);
+            addrLink(c, rest);
             indexKeep(m, node, rest);
         } else {
             freeUnlink(m, next);
