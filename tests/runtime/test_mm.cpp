@@ -1,6 +1,7 @@
 // The memory manager: free-list order, splits, merges, in-place resizing,
 // and the allocation fronts' limits. With an argument, the program damages
 // the heap in the named way instead; the end-to-end tests expect status 1.
+#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
 #include "check.h"
@@ -254,6 +255,29 @@ void testReallocInPlace()
     CHECK_EQ(t->anext, chunkOf(c));
     CHECK_EQ(m.freehead, t);
     (void)d;
+
+    // Exactly a granule spare is split off, not absorbed, and the 80-byte
+    // rest takes the absorbed chunk's place behind the head.
+    m = freshHeap();
+    void *e = __mmAlloc(&m, 0, 0);    // 80
+    void *f = __mmAlloc(&m, 200, 0);  // 240
+    void *g = __mmAlloc(&m, 0, 0);
+    void *h = __mmAlloc(&m, 0, 0);
+    __mmAlloc(&m, 0, 0);
+    mmChunk *tailOfHeap = m.freehead;
+    __mmFree(&m, f);
+    __mmFree(&m, h);  // list: h, f, the heap's tail
+    CHECK_EQ(__mmRealloc(&m, e, 200), 0);  // needs 240 of 80 + 240
+    mmChunk *ce = chunkOf(e), *split = ce->anext;
+    CHECK_EQ(ce->chunksize, 240u);
+    CHECK_EQ(split->chunksize, 80u);
+    CHECK_EQ(split->inuse, 0u);
+    CHECK_EQ(split->anext, chunkOf(g));
+    FreeList list = freeList(m);
+    CHECK_EQ(list.length, 3);
+    CHECK_EQ(list.at[0], chunkOf(h));
+    CHECK_EQ(list.at[1], split);
+    CHECK_EQ(list.at[2], tailOfHeap);
 }
 
 void testFronts()
@@ -296,6 +320,13 @@ void testFronts()
     CHECK_EQ(chunkOf(z1)->reqsize, 0u);
     memset(z1, 0x55, 40);
     CHECK_EQ(chunkOf(z2)->inuse, inUseMark);
+
+    // Failures leave errno as it was.
+    errno = 0;
+    CHECK(malloc(30000001) == nullptr);
+    CHECK(calloc(0x10000, 0x10000) == nullptr);
+    CHECK(realloc(z1, 0xFFFFFFF0u) == nullptr);
+    CHECK_EQ(errno, 0);
 
     free(nullptr);
     CHECK(realloc(nullptr, 0) == nullptr);
