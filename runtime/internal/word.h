@@ -23,12 +23,26 @@ constexpr uint32_t highs = 0x80808080u;
 
 inline bool aligned(const void *p) { return reinterpret_cast<uintptr_t>(p) % size == 0; }
 
+// The smallest page of either target. A word loaded from an address that is
+// not nearPageEnd lies in the page of its first byte: readable whenever that
+// byte is, whatever the alignment.
+constexpr uintptr_t page = 4096;
+inline bool nearPageEnd(const void *p) { return reinterpret_cast<uintptr_t>(p) % page > page - size; }
+
 // A word with every byte equal to b.
 constexpr uint32_t repeat(unsigned char b) { return b * ones; }
 
-// Non-zero exactly when some byte of w is zero. Which byte it was must be
-// found byte by byte: borrows can mark bytes above the first zero as well.
+// Non-zero exactly when some byte of w is zero. Its lowest mark is in the
+// first zero byte; borrows can mark bytes above that one as well.
 constexpr uint32_t hasZero(uint32_t w) { return (w - ones) & ~w & highs; }
+
+// Which byte of a word the lowest mark of m (non-zero) is in, counted from
+// the byte at the lowest address.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "byte 0 of a word is its low byte");
+constexpr unsigned firstMarked(uint32_t m) { return __builtin_ctz(m) / 8; }
+
+// Byte i of w.
+constexpr unsigned char byte(uint32_t w, unsigned i) { return static_cast<unsigned char>(w >> 8 * i); }
 
 inline uint32_t load(const void *p) { return *static_cast<const Aligned *>(p); }
 inline uint32_t loadUnaligned(const void *p) { return *static_cast<const Unaligned *>(p); }

@@ -1,7 +1,8 @@
 // The string and memory functions against plain byte-loop references: every
 // alignment of source and destination with lengths 0 to 70 and one large
-// length, overlapping moves both ways, and strings that end at the last byte
-// before an inaccessible page, where reading one byte too far faults.
+// length, overlapping moves both ways, and strings (one or both of a pair)
+// that end at the last byte before an inaccessible page, where reading one
+// byte too far faults.
 #include <stdint.h>
 #include <string.h>
 #include "arch.h"
@@ -23,13 +24,13 @@ bool same(const unsigned char *a, const unsigned char *b, size_t n)
             return false;
     return true;
 }
-int sign(int v) { return (v > 0) - (v < 0); }
-int compare(const unsigned char *a, const unsigned char *b, size_t n, bool stopAtZero)
+// The difference of the first differing bytes, the value strcmp and strncmp return.
+int compare(const unsigned char *a, const unsigned char *b, size_t n)
 {
     for (size_t i = 0; i < n; i++) {
         if (a[i] != b[i])
-            return a[i] < b[i] ? -1 : 1;
-        if (stopAtZero && !a[i])
+            return a[i] - b[i];
+        if (!a[i])
             return 0;
     }
     return 0;
@@ -281,11 +282,11 @@ void testStrcmp()
                     for (unsigned char other : others) {
                         a[k] = 0x80;
                         b[k] = other;
-                        cmp.expect(strcmp(x, y) > 0 && strcmp(y, x) < 0, sa, da, n);
+                        cmp.expect(strcmp(x, y) == 0x80 - other && strcmp(y, x) == other - 0x80, sa, da, n);
                         const size_t limits[] = {k, k + 1, n + 5};
                         for (size_t limit : limits)
-                            ncmp.expect(ref::sign(strncmp(x, y, limit)) == ref::compare(a, b, limit, true) &&
-                                            ref::sign(strncmp(y, x, limit)) == ref::compare(b, a, limit, true),
+                            ncmp.expect(strncmp(x, y, limit) == ref::compare(a, b, limit) &&
+                                            strncmp(y, x, limit) == ref::compare(b, a, limit),
                                         sa, da, limit);
                     }
                     a[k] = b[k] = keep;
@@ -423,15 +424,14 @@ void testSpans()
     CHECK(strpbrk(all, "\x01") == all);
 }
 
-// Two pages: the second is made inaccessible, so a string whose terminator
-// is the last byte of the first page faults on any read past its end.
-alignas(4096) unsigned char pages[2 * 4096];
+// Pages 1 and 3 are made inaccessible, so a string whose terminator is the
+// last byte of page 0 or 2 faults on any read past its end.
+alignas(4096) unsigned char pages[4 * 4096];
 constexpr int protNone = 0, protReadWrite = 3;
 
 void testPageEdge()
 {
     unsigned char *edge = pages + 4096;
-    CHECK_EQ(__mprotect(edge, 4096, protNone), 0);
     for (size_t n = 0; n <= maxShort; n++) {
         char *s = reinterpret_cast<char *>(edge - 1 - n);
         fillWithout(reinterpret_cast<unsigned char *>(s), n, 'q');
@@ -443,6 +443,7 @@ void testPageEdge()
         CHECK(strchr(s, 'q') == nullptr);
         CHECK(strchr(s, 0) == s + n);
         CHECK(strrchr(s, 'q') == nullptr);
+        CHECK(strrchr(s, s[0]) == reinterpret_cast<const char *>(ref::findLast(edge - 1 - n, s[0])));
         CHECK(memchr(s, 'q', n + 1) == nullptr);
         CHECK(memchr(s, 0, n + 100) == s + n);  // stops at the match, short of the next page
         CHECK_EQ(memcmp(s, copy, n + 1), 0);
@@ -467,7 +468,36 @@ void testPageEdge()
         CHECK(memcpy(d, dstBuf, n) == d && ref::same(d, dstBuf, n));
         CHECK(memmove(d, d + (n > 0), n - (n > 0)) == d);
     }
-    CHECK_EQ(__mprotect(edge, 4096, protReadWrite), 0);
+}
+
+// Two strings that both end at a page's end, at every pair of lengths up to
+// 20 (so every pair of alignments): equal where they overlap, then differing
+// in the last byte they share.
+void testPageEdgePairs()
+{
+    Sweep sweep{"strcmp and strncmp of two strings that end at a page's end"};
+    constexpr size_t most = 20;
+    unsigned char *edgeA = pages + 4096, *edgeB = pages + 3 * 4096;
+    for (size_t n = 0; n <= most; n++)
+        for (size_t m = 0; m <= most; m++) {
+            unsigned char *a = edgeA - 1 - n, *b = edgeB - 1 - m;
+            size_t shared = n < m ? n : m;
+            fillWithout(a, n, 0);
+            fillWithout(b, m, 0);
+            memcpy(b, a, shared);
+            a[n] = b[m] = 0;
+            for (int round = 0; round < 2; round++) {
+                if (round == 1 && shared)
+                    b[shared - 1] = static_cast<unsigned char>(a[shared - 1] ^ 0x80);
+                const char *x = reinterpret_cast<const char *>(a), *y = reinterpret_cast<const char *>(b);
+                bool ok = strcmp(x, y) == ref::compare(a, b, SIZE_MAX) && strcmp(y, x) == ref::compare(b, a, SIZE_MAX);
+                const size_t limits[] = {0, shared, shared + 1, most + 100};
+                for (size_t limit : limits)
+                    ok &= strncmp(x, y, limit) == ref::compare(a, b, limit) &&
+                          strncmp(y, x, limit) == ref::compare(b, a, limit);
+                sweep.expect(ok, n, m, round);
+            }
+        }
 }
 
 }  // namespace
@@ -492,6 +522,11 @@ int main(int, char **)
     testCopies();
     testStrstr();
     testSpans();
+    CHECK_EQ(__mprotect(pages + 4096, 4096, protNone), 0);
+    CHECK_EQ(__mprotect(pages + 3 * 4096, 4096, protNone), 0);
     testPageEdge();
+    testPageEdgePairs();
+    CHECK_EQ(__mprotect(pages + 4096, 4096, protReadWrite), 0);
+    CHECK_EQ(__mprotect(pages + 3 * 4096, 4096, protReadWrite), 0);
     return check::summary();
 }
