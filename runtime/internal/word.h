@@ -23,11 +23,9 @@ constexpr uint32_t highs = 0x80808080u;
 
 inline bool aligned(const void *p) { return reinterpret_cast<uintptr_t>(p) % size == 0; }
 
-// The smallest page of either target. A word loaded from an address that is
-// not nearPageEnd lies in the page of its first byte: readable whenever that
-// byte is, whatever the alignment.
+// The smallest page of either target: a load that stays inside the page of
+// its first byte is readable whenever that byte is, whatever the alignment.
 constexpr uintptr_t page = 4096;
-inline bool nearPageEnd(const void *p) { return reinterpret_cast<uintptr_t>(p) % page > page - size; }
 
 // A word with every byte equal to b.
 constexpr uint32_t repeat(unsigned char b) { return b * ones; }
@@ -36,18 +34,42 @@ constexpr uint32_t repeat(unsigned char b) { return b * ones; }
 // first zero byte; borrows can mark bytes above that one as well.
 constexpr uint32_t hasZero(uint32_t w) { return (w - ones) & ~w & highs; }
 
-// Which byte of a word the lowest mark of m (non-zero) is in, counted from
-// the byte at the lowest address.
+// Marks (with its high bit) every zero byte of w and no other.
+constexpr uint32_t zeros(uint32_t w) { return ~(((w & ~highs) + ~highs) | w | ~highs); }
+
+// Which byte of a word the lowest or the highest mark of m (non-zero) is
+// in, counted from the byte at the lowest address.
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "byte 0 of a word is its low byte");
 constexpr unsigned firstMarked(uint32_t m) { return __builtin_ctz(m) / 8; }
-
-// Byte i of w.
-constexpr unsigned char byte(uint32_t w, unsigned i) { return static_cast<unsigned char>(w >> 8 * i); }
+constexpr unsigned lastMarked(uint32_t m) { return (31 - __builtin_clz(m)) / 8; }
 
 inline uint32_t load(const void *p) { return *static_cast<const Aligned *>(p); }
 inline uint32_t loadUnaligned(const void *p) { return *static_cast<const Unaligned *>(p); }
 inline void store(void *p, uint32_t w) { *static_cast<Aligned *>(p) = w; }
 inline void storeUnaligned(void *p, uint32_t w) { *static_cast<Unaligned *>(p) = w; }
+
+// Copies n <= 16 bytes with no loop: words (or bytes) from both ends,
+// overlapping in the middle. The areas must not overlap.
+inline void copyShort(unsigned char *d, const unsigned char *s, size_t n)
+{
+    if (n >= 8) {
+        uint32_t a = loadUnaligned(s), b = loadUnaligned(s + 4);
+        uint32_t c = loadUnaligned(s + n - 8), e = loadUnaligned(s + n - 4);
+        storeUnaligned(d, a);
+        storeUnaligned(d + 4, b);
+        storeUnaligned(d + n - 8, c);
+        storeUnaligned(d + n - 4, e);
+    } else if (n >= 4) {
+        uint32_t a = loadUnaligned(s), b = loadUnaligned(s + n - 4);
+        storeUnaligned(d, a);
+        storeUnaligned(d + n - 4, b);
+    } else if (n) {
+        unsigned char a = s[0], b = s[n / 2], c = s[n - 1];
+        d[0] = a;
+        d[n / 2] = b;
+        d[n - 1] = c;
+    }
+}
 
 }  // namespace word
 

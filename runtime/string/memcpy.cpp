@@ -1,3 +1,4 @@
+#include <stdint.h>
 #include <string.h>
 #include "arch.h"
 #include "word.h"
@@ -17,16 +18,28 @@ inline void fourWords(unsigned char *d, const unsigned char *s)
 
 }  // namespace
 
-// Aligns the destination, then copies sixteen words at a time: long loops
-// pay for their branches (an emulator ends a translated block at each).
+// Small copies take no loop. Longer ones align the destination (an
+// unaligned word first, then on from the first aligned byte after it), copy
+// sixteen words at a time, since long loops pay for their branches (an
+// emulator ends a translated block at each), and end with the last word,
+// which may overlap bytes already copied.
 extern "C" void *memcpy(void *__restrict dst, const void *__restrict src, size_t n)
 {
     unsigned char *d = static_cast<unsigned char *>(dst);
     const unsigned char *s = static_cast<const unsigned char *>(src);
     constexpr size_t four = 4 * word::size;
 
-    for (; n && !word::aligned(d); n--)
-        *d++ = *s++;
+    if (n <= four) {
+        word::copyShort(d, s, n);
+        return dst;
+    }
+    uint32_t last = word::loadUnaligned(s + n - word::size);
+    unsigned char *lastAt = d + n - word::size;
+    size_t head = -reinterpret_cast<uintptr_t>(d) % word::size;
+    word::storeUnaligned(d, word::loadUnaligned(s));
+    d += head;
+    s += head;
+    n -= head;
 #ifdef TOSK_WIDE_COPY
     if (n >= 2 * TOSK_WIDE_COPY && wide::available()) {
         size_t body = n - n % TOSK_WIDE_COPY;
@@ -46,7 +59,6 @@ extern "C" void *memcpy(void *__restrict dst, const void *__restrict src, size_t
         fourWords(d, s);
     for (; n >= word::size; n -= word::size, d += word::size, s += word::size)
         word::store(d, word::loadUnaligned(s));
-    while (n--)
-        *d++ = *s++;
+    word::storeUnaligned(lastAt, last);
     return dst;
 }

@@ -1,10 +1,22 @@
+#include <stdint.h>
 #include <string.h>
+#include "arch.h"
 #include "str.h"
 
-// Stops at c or the terminator; c == 0 finds the terminator.
+namespace {
+// Out of line where the wide units may be chosen, so that strchr is then no
+// more than a choice between two jumps.
+#ifdef TOSK_WIDE
+[[gnu::noipa]]
+#endif
+char *inWords(const char *s, int c) { return str::findChar(s, c); }
+}
+
 extern "C" char *strchr(const char *s, int c)
 {
-    unsigned char b = static_cast<unsigned char>(c);
-    const unsigned char *p = str::scan(reinterpret_cast<const unsigned char *>(s), str::endOr(b));
-    return *p == b ? const_cast<char *>(reinterpret_cast<const char *>(p)) : nullptr;
+#ifdef TOSK_WIDE
+    if (wide::available())
+        return wide::strchr(s, c);
+#endif
+    return inWords(s, c);
 }

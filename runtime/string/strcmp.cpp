@@ -1,8 +1,22 @@
 #include <stdint.h>
 #include <string.h>
+#include "arch.h"
 #include "str.h"
+
+namespace {
+// Out of line where the wide units may be chosen, so that strcmp is then no
+// more than a choice between two jumps.
+#ifdef TOSK_WIDE
+[[gnu::noipa]]
+#endif
+int inWords(const char *a, const char *b) { return str::compare(a, b, SIZE_MAX); }
+}
 
 extern "C" int strcmp(const char *a, const char *b)
 {
-    return str::compare(a, b, SIZE_MAX);
+#ifdef TOSK_WIDE
+    if (wide::available())
+        return wide::strcmp(a, b);
+#endif
+    return inWords(a, b);
 }

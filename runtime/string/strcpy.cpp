@@ -1,25 +1,22 @@
+#include <stdint.h>
 #include <string.h>
-#include "word.h"
+#include "arch.h"
+#include "str.h"
 
-// One pass, a word at a time while the source word holds no terminator and
-// stays in the page of its first byte; never stores past the terminator.
-extern "C" char *strcpy(char *__restrict dst, const char *__restrict src)
+namespace {
+// Out of line where the wide units may be chosen, so that strcpy is then no
+// more than a choice between two jumps.
+#ifdef TOSK_WIDE
+[[gnu::noipa]]
+#endif
+char *inWords(char *__restrict d, const char *__restrict s) { return str::copy(d, s); }
+}
+
+extern "C" char *strcpy(char *__restrict d, const char *__restrict s)
 {
-    unsigned char *d = reinterpret_cast<unsigned char *>(dst);
-    const unsigned char *s = reinterpret_cast<const unsigned char *>(src);
-    for (;;) {
-        if (!word::nearPageEnd(s)) {
-            uint32_t w = word::loadUnaligned(s);
-            if (word::hasZero(w))
-                break;
-            word::storeUnaligned(d, w);
-            d += word::size;
-            s += word::size;
-        } else if (!(*d++ = *s++)) {
-            return dst;
-        }
-    }
-    while ((*d++ = *s++)) {
-    }
-    return dst;
+#ifdef TOSK_WIDE
+    if (wide::available())
+        return wide::strcpy(d, s);
+#endif
+    return inWords(d, s);
 }

@@ -1,18 +1,22 @@
+#include <stdint.h>
 #include <string.h>
+#include "arch.h"
 #include "str.h"
 
-// One pass: each stop is at c (noted, and the scan goes on past it) or at the
-// terminator; c == 0 finds the terminator.
+namespace {
+// Out of line where the wide units may be chosen, so that strrchr is then no
+// more than a choice between two jumps.
+#ifdef TOSK_WIDE
+[[gnu::noipa]]
+#endif
+char *inWords(const char *s, int c) { return str::findLastChar(s, c); }
+}
+
 extern "C" char *strrchr(const char *s, int c)
 {
-    unsigned char b = static_cast<unsigned char>(c);
-    auto marks = str::endOr(b);
-    const unsigned char *last = nullptr;
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(s);; p++) {
-        p = str::scan(p, marks);
-        if (*p == b)
-            last = p;
-        if (!*p)
-            return const_cast<char *>(reinterpret_cast<const char *>(last));
-    }
+#ifdef TOSK_WIDE
+    if (wide::available())
+        return wide::strrchr(s, c);
+#endif
+    return inWords(s, c);
 }

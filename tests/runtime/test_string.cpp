@@ -500,18 +500,9 @@ void testPageEdgePairs()
         }
 }
 
-}  // namespace
-
-int main(int, char **)
+void testAll()
 {
     testMemcpy();
-#ifdef TOSK_WIDE_COPY
-    // Again without the wide blocks, as on a processor that lacks them.
-    unsigned long hwcap = __hwcap;
-    __hwcap = 0;
-    testMemcpy();
-    __hwcap = hwcap;
-#endif
     testMemmove();
     testMemset();
     testMemcmp();
@@ -528,5 +519,17 @@ int main(int, char **)
     testPageEdgePairs();
     CHECK_EQ(__mprotect(pages + 4096, 4096, protReadWrite), 0);
     CHECK_EQ(__mprotect(pages + 3 * 4096, 4096, protReadWrite), 0);
+}
+
+}  // namespace
+
+int main(int, char **)
+{
+    testAll();
+    // Again without the wide blocks, as on a processor that lacks them.
+    unsigned long hwcap = __hwcap;
+    __hwcap = 0;
+    testAll();
+    __hwcap = hwcap;
     return check::summary();
 }

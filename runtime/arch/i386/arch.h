@@ -31,20 +31,33 @@ inline unsigned long interruptedReturn(const void *)
 extern "C" void *__kernelEntry;
 extern "C" void __syscallInterrupt();
 
+// The kernel's hardware capability bits (AT_HWCAP: on x86, what cpuid's
+// leaf 1 reports in edx), 0 until the process entry has read them.
+extern "C" unsigned long __hwcap;
+
 // Keeps what this target needs of the kernel's auxiliary vector; the process
 // entry calls it for every entry before the first system call.
 inline void noteAuxiliary(unsigned long type, unsigned long value)
 {
     if (type == 32)  // AT_SYSINFO
         __kernelEntry = reinterpret_cast<void *>(value);
+    if (type == 16)  // AT_HWCAP
+        __hwcap = value;
 }
 
 // 16-byte blocks through SSE2, where the processor has it: memset and memchr
-// use them for long runs. Blocks are 16-byte aligned and n a multiple of 16.
+// use them for long runs (the blocks 16-byte aligned and n a multiple of
+// 16), the string functions for all but the shortest strings.
 #define TOSK_WIDE 16
 namespace wide {
-bool available();
+inline bool available() { return __hwcap & 1ul << 26; }  // SSE2
 void fill(unsigned char *d, unsigned char b, size_t n);
+// The string functions, str.h's loops in 16-byte units.
+int strcmp(const char *a, const char *b);
+int strncmp(const char *a, const char *b, size_t n);
+char *strchr(const char *s, int c);
+char *strrchr(const char *s, int c);
+char *strcpy(char *d, const char *s);
 // The first byte equal to b in p[0..n), or null. Reads whole aligned blocks
 // and stops in the 64-byte aligned group that holds the match, so it never
 // touches a page beyond the match.

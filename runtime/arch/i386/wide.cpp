@@ -1,14 +1,16 @@
-// SSE2 block kernels for memset and memchr. The build targets plain i686,
-// so these functions alone are compiled for SSE2 and are used only after
-// cpuid has said the processor has it.
+// SSE2 block kernels for memset, memchr and the string comparisons. The
+// build targets plain i686, so these functions alone are compiled for SSE2
+// and are used only when the kernel's hardware capabilities name it.
 #include <stdint.h>
 #include "arch.h"
+#include "str.h"
+
+unsigned long __hwcap = 0;  // C linkage from its declaration in arch.h
 
 namespace {
 
 typedef char Block __attribute__((vector_size(16), __may_alias__));
-
-int sse2 = -1;  // not asked yet
+typedef char UnalignedBlock __attribute__((vector_size(16), __may_alias__, __aligned__(1)));
 
 // 0xff in each byte of the aligned block at q that equals that of k.
 __attribute__((target("sse2"), always_inline)) inline Block equal(const unsigned char *q, Block k)
@@ -24,17 +26,52 @@ __attribute__((target("sse2"), always_inline)) inline int matches(const unsigned
     return bits(equal(q, k));
 }
 
+// The string functions' unit in blocks (the members as str::Words has
+// them): a bit for each byte.
+struct Blocks {
+    static constexpr size_t size = 16;
+    __attribute__((target("sse2"))) static UnalignedBlock at(const unsigned char *p)
+    {
+        return *reinterpret_cast<const UnalignedBlock *>(p);
+    }
+    __attribute__((target("sse2"))) static uint32_t mask(UnalignedBlock b) { return bits(reinterpret_cast<Block>(b)); }
+    __attribute__((target("sse2"))) static uint32_t stops(const unsigned char *p, const unsigned char *q)
+    {
+        UnalignedBlock x = at(p);
+        return (mask(x == at(q)) ^ 0xffff) | mask(x == UnalignedBlock{});
+    }
+    __attribute__((target("sse2"))) static uint32_t ends(const unsigned char *p, unsigned char b)
+    {
+        UnalignedBlock x = at(p);
+        return mask(x == UnalignedBlock{}) | mask(x == UnalignedBlock{} + static_cast<char>(b));
+    }
+    __attribute__((target("sse2"))) static uint32_t zeros(const unsigned char *p)
+    {
+        return mask(at(p) == UnalignedBlock{});
+    }
+    __attribute__((target("sse2"))) static uint32_t equals(const unsigned char *p, unsigned char b)
+    {
+        return mask(at(p) == UnalignedBlock{} + static_cast<char>(b));
+    }
+    static unsigned first(uint32_t m) { return __builtin_ctz(m); }
+    static unsigned last(uint32_t m) { return 31 - __builtin_clz(m); }
+    __attribute__((target("sse2"))) static void copy(unsigned char *d, const unsigned char *s)
+    {
+        *reinterpret_cast<UnalignedBlock *>(d) = at(s);
+    }
+};
+
 }  // namespace
 
-bool wide::available()
-{
-    if (sse2 < 0) {
-        unsigned a, b, c, d;
-        __asm__("cpuid" : "=a"(a), "=b"(b), "=c"(c), "=d"(d) : "a"(1), "c"(0));
-        sse2 = d >> 26 & 1;
-    }
-    return sse2;
-}
+// Flattened, so that the SSE2 unit is inlined into the string functions'
+// loops, which themselves are built for any processor.
+#define WIDE __attribute__((target("sse2"), flatten))
+
+WIDE int wide::strcmp(const char *a, const char *b) { return str::compare<Blocks>(a, b, SIZE_MAX); }
+WIDE int wide::strncmp(const char *a, const char *b, size_t n) { return str::compare<Blocks>(a, b, n); }
+WIDE char *wide::strchr(const char *s, int c) { return str::findChar<Blocks>(s, c); }
+WIDE char *wide::strrchr(const char *s, int c) { return str::findLastChar<Blocks>(s, c); }
+WIDE char *wide::strcpy(char *d, const char *s) { return str::copy<Blocks>(d, s); }
 
 __attribute__((target("sse2"))) void wide::fill(unsigned char *d, unsigned char b, size_t n)
 {
