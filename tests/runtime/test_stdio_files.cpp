@@ -260,6 +260,45 @@ void testLineBuffering()
     CHECK(files::holds(name, "x\ny\n"));
 }
 
+// fputc under each buffering against a model of it: after every byte the
+// file holds exactly what has been sent. Full buffering sends a full buffer
+// when the next byte comes; line buffering also sends through each newline
+// at once; no buffering sends every byte.
+void testCharacterOutput()
+{
+    constexpr char text[] = "ab\ncdefg\n\nhijklmnop\nq\n";
+    const struct {
+        int mode;
+        size_t size;
+    } cases[] = {{_IOFBF, 4}, {_IOLBF, 4}, {_IOFBF, 2}, {_IOLBF, 2}, {_IONBF, 0}};
+    for (auto &c : cases) {
+        FILE *f = fopen(name, "w");
+        CHECK_EQ(setvbuf(f, nullptr, c.mode, c.size), 0);
+        size_t sent = 0, pending = 0;
+        bool same = true;
+        for (size_t k = 0; text[k]; k++) {
+            CHECK_EQ(fputc(text[k], f), text[k]);
+            if (c.mode == _IONBF || (c.mode == _IOLBF && text[k] == '\n')) {
+                sent = k + 1;
+                pending = 0;
+            } else if (pending == c.size) {
+                sent += pending;
+                pending = 1;
+            } else {
+                pending++;
+            }
+            char want[sizeof text];
+            memcpy(want, text, sent);
+            want[sent] = 0;
+            same &= files::holds(name, want);
+        }
+        if (!CHECK(same))
+            printf("    mode %d, buffer %lu\n", c.mode, static_cast<unsigned long>(c.size));
+        fclose(f);
+        CHECK(files::holds(name, text));
+    }
+}
+
 void testPushback()
 {
     files::put(name, "abc");
@@ -291,6 +330,21 @@ void testPushback()
     ungetc('k', f);
     fseek(f, 0, SEEK_SET);  // drops the pushed-back character
     CHECK_EQ(fgetc(f), 'a');
+    fclose(f);
+
+    // Across a refill: a buffer of two bytes, read empty, then a pushed-back
+    // character before the next refill.
+    f = fopen(name, "r");
+    CHECK_EQ(setvbuf(f, nullptr, _IOFBF, 2), 0);
+    CHECK_EQ(fgetc(f), 'a');
+    CHECK_EQ(fgetc(f), 'b');
+    CHECK_EQ(ungetc('B', f), 'B');
+    CHECK_EQ(ftell(f), 1);
+    CHECK_EQ(fgetc(f), 'B');
+    CHECK_EQ(ftell(f), 2);
+    CHECK_EQ(fgetc(f), 'c');
+    CHECK_EQ(ftell(f), 3);
+    CHECK_EQ(fgetc(f), EOF);
     fclose(f);
 
     f = fopen(name, "w");
@@ -410,18 +464,20 @@ void testUpdate()
     CHECK_EQ(fgetc(f), 'a');
     CHECK_EQ(fgetc(f), 'b');
     CHECK_EQ(fputc('Z', f), 'Z');
-    CHECK_EQ(fgetc(f), 'd');
+    CHECK_EQ(fputc('Y', f), 'Y');  // into the buffer, behind Z
+    CHECK_EQ(ftell(f), 4);
+    CHECK_EQ(fgetc(f), 'e');
     fclose(f);
-    CHECK(files::holds(name, "abZdef"));
+    CHECK(files::holds(name, "abZYef"));
 
     f = fopen(name, "a+");
     fputs("gh", f);
     fflush(f);
     fseek(f, 0, SEEK_SET);
-    CHECK(fgets(s, sizeof s, f) == s && files::equal(s, "abZdefgh"));
+    CHECK(fgets(s, sizeof s, f) == s && files::equal(s, "abZYefgh"));
     fputs("i", f);  // appends whatever the reading position
     fclose(f);
-    CHECK(files::holds(name, "abZdefghi"));
+    CHECK(files::holds(name, "abZYefghi"));
 }
 
 // Output the descriptor refuses is reported, never taken as written.
@@ -473,6 +529,7 @@ int main(int, char **)
     testUserTable();
     testSetvbuf();
     testLineBuffering();
+    testCharacterOutput();
     testPushback();
     testLines();
     testPosition();
