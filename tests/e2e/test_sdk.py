@@ -142,6 +142,21 @@ class ToskCC(unittest.TestCase):
         self.assertIn(" T strlen", out)
         self.assertIn(" W printf", out)
 
+    def test_small_fixed_copies_and_comparisons_are_inlined(self):
+        # Guests are hosted C: the compiler expands these itself, with no
+        # call into the library. -fno-builtin, which forbids that, shows
+        # that the check sees a call where there is one.
+        self.write("small.c", "#include <string.h>\n"
+                              "long long load(const void *p) { long long x; memcpy(&x, p, 8); return x; }\n"
+                              'int is_ab(const char *s) { return strcmp(s, "ab") == 0; }\n'
+                              "int same(const void *a, const void *b) { return memcmp(a, b, 4) == 0; }\n")
+        called = {"memcpy", "strcmp", "memcmp"}
+        for flags, expected in (([], set()), (["-fno-builtin"], called)):
+            self.build("-O2", "-c", *flags, "small.c")
+            out = subprocess.run([NM[ARCH], "-u", os.path.join(self.dir, "small.o")],
+                                 stdout=subprocess.PIPE, text=True, check=True).stdout
+            self.assertEqual({line.split()[-1] for line in out.splitlines()} & called, expected, flags)
+
     def test_own_entry_with_nostartfiles(self):
         self.write("os.c", "#include <tosk.h>\n"
                            "int _start(HostServices *s) { tosk_attach(s); return s->number != 0; }\n")
