@@ -47,7 +47,7 @@ inline void noteAuxiliary(unsigned long type, unsigned long value)
 
 // 16-byte blocks through SSE2, where the processor has it: memset and memchr
 // use them for long runs (the blocks 16-byte aligned and n a multiple of
-// 16), the string functions for all but the shortest strings.
+// 16), the string functions below for every string.
 #define TOSK_WIDE 16
 namespace wide {
 inline bool available() { return __hwcap & 1ul << 26; }  // SSE2

@@ -1,4 +1,4 @@
-// SSE2 block kernels for memset, memchr and the string comparisons. The
+// SSE2 block kernels for memset, memchr and the string functions. The
 // build targets plain i686, so these functions alone are compiled for SSE2
 // and are used only when the kernel's hardware capabilities name it.
 #include <stdint.h>
