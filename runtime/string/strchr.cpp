@@ -7,7 +7,7 @@ namespace {
 // Out of line where the wide units may be chosen, so that strchr is then no
 // more than a choice between two jumps.
 #ifdef TOSK_WIDE
-[[gnu::noipa]]
+[[gnu::noinline]]
 #endif
 char *inWords(const char *s, int c) { return str::findChar(s, c); }
 }

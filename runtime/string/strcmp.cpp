@@ -7,7 +7,7 @@ namespace {
 // Out of line where the wide units may be chosen, so that strcmp is then no
 // more than a choice between two jumps.
 #ifdef TOSK_WIDE
-[[gnu::noipa]]
+[[gnu::noinline]]
 #endif
 int inWords(const char *a, const char *b) { return str::compare(a, b, SIZE_MAX); }
 }

@@ -7,7 +7,7 @@ namespace {
 // Out of line where the wide units may be chosen, so that strcpy is then no
 // more than a choice between two jumps.
 #ifdef TOSK_WIDE
-[[gnu::noipa]]
+[[gnu::noinline]]
 #endif
 char *inWords(char *__restrict d, const char *__restrict s) { return str::copy(d, s); }
 }

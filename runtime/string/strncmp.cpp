@@ -7,7 +7,7 @@ namespace {
 // Out of line where the wide units may be chosen, so that strncmp is then no
 // more than a choice between two jumps.
 #ifdef TOSK_WIDE
-[[gnu::noipa]]
+[[gnu::noinline]]
 #endif
 int inWords(const char *a, const char *b, size_t n) { return str::compare(a, b, n); }
 }
