@@ -40,6 +40,14 @@ class Scratch(unittest.TestCase):
         with open(self.path(name), "wb" if isinstance(contents, bytes) else "w") as f:
             f.write(contents)
 
+    def assertInOrder(self, texts, out):
+        """Each of the texts appears in out, in this order, without overlapping."""
+        position = 0
+        for text in texts:
+            found = out.find(text, position)
+            self.assertGreaterEqual(found, 0, f"{text!r} in order in\n{out}")
+            position = found + len(text)
+
     def tosk(self, *args, input=b""):
         r = target.run(TOSK, *args, input=input, cwd=self.dir)
         self.assertEqual(r.stderr, b"")
@@ -164,11 +172,7 @@ class Tinysh(Scratch):
             "quitting with 3\n[quit.exe returned 3]\n",
             "tinysh> exit 5\nreturn from called program is 5\n",
         ]
-        position = 0
-        for text in expected:
-            found = out.find(text, position)
-            self.assertGreaterEqual(found, 0, f"{text!r} in order in\n{out}")
-            position = found + len(text)
+        self.assertInOrder(expected, out)
         self.assertNotIn("not reached", out)
         listed = out.split("tinysh> dir\n", 1)[1].split("tinysh> ", 1)[0]
         self.assertEqual(sorted(listed.splitlines()), [".", ".."])
@@ -271,11 +275,7 @@ class Tinysh(Scratch):
             # The host's next command starts a shell at depth 1 again.
             "tinysh> echo the next command\n",
         ]
-        position = 0
-        for text in expected:
-            found = out.find(text, position)
-            self.assertGreaterEqual(found, 0, f"{text!r} in order in\n{out}")
-            position = found + len(text)
+        self.assertInOrder(expected, out)
 
     def test_end_of_input_leaves_the_shell(self):
         code, out = self.tosk("-shell", "tinysh.exe", input=b"echo one\n")
