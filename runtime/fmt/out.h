@@ -1,4 +1,4 @@
-// A conversion's specification, as the format spells it, and the buffer
+// A conversion as the format spells it (flags, width, precision, letter), and the
 // that counts the formatter's characters on their way to the sink.
 #ifndef _TOSK_FMT_OUT_H
 #define _TOSK_FMT_OUT_H
