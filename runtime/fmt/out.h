@@ -1,5 +1,5 @@
-// A conversion as the format spells it (flags, width, precision, letter), and the
-// that counts the formatter's characters on their way to the sink.
+// A conversion as the format spells it (flags, width, precision, letter), and
+// the buffer that counts the formatter's characters on their way to the sink.
 #ifndef _TOSK_FMT_OUT_H
 #define _TOSK_FMT_OUT_H
 
