@@ -20,6 +20,7 @@
 #include <string.h>
 #include <time.h>
 #include "fields.h"
+#include "report.h"
 #include "syscall.h"
 
 namespace {
@@ -44,21 +45,6 @@ struct Decimal {
     }
 };
 
-// Output is gathered and written in large pieces: qemu makes each write slow.
-char pending[1 << 16];
-size_t used;
-
-void emit(const char *s)
-{
-    size_t n = strlen(s);
-    if (used + n > sizeof pending) {
-        __write(1, pending, used);
-        used = 0;
-    }
-    memcpy(pending + used, s, n);
-    used += n;
-}
-
 // A decimal number at p, and the blanks and newlines after it.
 long number(char *&p)
 {
@@ -80,13 +66,13 @@ int times()
         const int fields[] = {tm->tm_sec,  tm->tm_min,  tm->tm_hour, tm->tm_mday, tm->tm_mon,
                               tm->tm_year, tm->tm_wday, tm->tm_yday, tm->tm_isdst};
         for (int f : fields) {
-            emit(Decimal(f).start);
-            emit(" ");
+            report::put(Decimal(f).start);
+            report::put(" ");
         }
-        emit("|");
-        emit(ctime(&t));
+        report::put("|");
+        report::put(ctime(&t));
     });
-    __write(1, pending, used);
+    report::flush();
     return 0;
 }
 
@@ -106,12 +92,12 @@ int formatTimes()
         char text[1024];
         size_t n = strftime(text, sizeof text, format, &tm);
         text[n] = 0;  // a result of 0 is no text at all
-        emit(Decimal(n).start);
-        emit(" ");
-        emit(text);
-        emit("\n");
+        report::put(Decimal(n).start);
+        report::put(" ");
+        report::put(text);
+        report::put("\n");
     });
-    __write(1, pending, used);
+    report::flush();
     return 0;
 }
 

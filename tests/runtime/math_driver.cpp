@@ -9,31 +9,10 @@
 #include <stdint.h>
 #include <string.h>
 #include "fields.h"
+#include "report.h"
 #include "syscall.h"
 
 namespace {
-
-char output[1 << 16];
-size_t outputUsed;
-
-void flushOutput()
-{
-    for (size_t done = 0; done < outputUsed;) {
-        int n = __write(1, output + done, outputUsed - done);
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    outputUsed = 0;
-}
-
-void emit(const char *p, size_t n)
-{
-    if (outputUsed + n > sizeof output)
-        flushOutput();
-    memcpy(output + outputUsed, p, n);
-    outputUsed += n;
-}
 
 uint64_t hex(const char *s)
 {
@@ -61,7 +40,7 @@ void emitHex(uint64_t v, int digits)
     char text[16];
     for (int i = digits; i-- > 0; v >>= 4)
         text[i] = "0123456789abcdef"[v & 15];
-    emit(text, digits);
+    report::put(text, digits);
 }
 
 void emitDecimal(long long v)
@@ -73,7 +52,7 @@ void emitDecimal(long long v)
     while (u /= 10);
     if (v < 0)
         *--p = '-';
-    emit(p, text + sizeof text - p);
+    report::put(p, text + sizeof text - p);
 }
 
 void emitValue(double v) { emitHex(__builtin_bit_cast(uint64_t, v), 16); }
@@ -86,9 +65,9 @@ template <typename R> void answer(R r)
 {
     int e = errno;
     emitValue(r);
-    emit(" ", 1);
+    report::put(" ", 1);
     emitDecimal(e);
-    emit("\n", 1);
+    report::put("\n", 1);
 }
 
 // The arguments are parsed before errno is cleared and the call is made.
@@ -227,7 +206,7 @@ void run(char *line)
     for (const Function &f : functions)
         if (!strcmp(f.name, name))
             return f.call(arg);
-    emit("? 0\n", 4);
+    report::put("? 0\n", 4);
 }
 
 
@@ -236,6 +215,6 @@ void run(char *line)
 int main(int, char **)
 {
     forEachInputLine(run);
-    flushOutput();
+    report::flush();
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <stdio.h>
 #include <string.h>
 #include "fields.h"
+#include "report.h"
 #include "syscall.h"
 
 namespace {
@@ -22,33 +23,6 @@ constexpr size_t bufferSize = 1 << 17;
 constexpr unsigned char untouched = 0x7f;
 
 char text[bufferSize + 16];
-char output[1 << 16];
-size_t outputUsed;
-
-void flushOutput()
-{
-    for (size_t done = 0; done < outputUsed;) {
-        int n = __write(1, output + done, outputUsed - done);
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    outputUsed = 0;
-}
-
-void emit(const char *p, size_t n)
-{
-    while (n) {
-        if (outputUsed == sizeof output)
-            flushOutput();
-        size_t k = sizeof output - outputUsed < n ? sizeof output - outputUsed : n;
-        memcpy(output + outputUsed, p, k);
-        outputUsed += k;
-        p += k;
-        n -= k;
-    }
-}
-
 int hexValue(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
 
 long long decimalField(char *&p)
@@ -140,14 +114,14 @@ void run(char *line)
     while (u /= 10);
     if (r < 0)
         *--p = '-';
-    emit(p, head + sizeof head - p);
-    emit(" x", 2);
+    report::put(p, head + sizeof head - p);
+    report::put(" x", 2);
     static const char hex[] = "0123456789abcdef";
     for (size_t i = 0; i < n; i++) {
         char pair[2] = {hex[static_cast<unsigned char>(text[i]) >> 4], hex[text[i] & 15]};
-        emit(pair, 2);
+        report::put(pair, 2);
     }
-    emit(intact ? " 1\n" : " 0\n", 3);
+    report::put(intact ? " 1\n" : " 0\n", 3);
 }
 
 
@@ -156,6 +130,6 @@ void run(char *line)
 int main(int, char **)
 {
     forEachInputLine(run);
-    flushOutput();
+    report::flush();
     return 0;
 }

@@ -19,30 +19,10 @@
 #include <stdlib.h>
 #include <string.h>
 #include "fields.h"
+#include "report.h"
 #include "syscall.h"
 
 namespace {
-
-char out[1 << 16];
-unsigned outLen;
-
-void flush()
-{
-    for (unsigned done = 0; done < outLen;) {
-        int n = __write(1, out + done, outLen - done);
-        if (n <= 0)
-            __exita(2);
-        done += n;
-    }
-    outLen = 0;
-}
-
-void put(char c)
-{
-    if (outLen == sizeof out)
-        flush();
-    out[outLen++] = c;
-}
 
 const char digits[] = "0123456789abcdef";
 
@@ -54,13 +34,13 @@ void putUnsigned(unsigned long long v)
         buf[n++] = digits[v % 10];
     while (v /= 10);
     while (n)
-        put(buf[--n]);
+        report::put(buf[--n]);
 }
 
 void putSigned(long long v)
 {
     if (v < 0)
-        put('-');
+        report::put('-');
     putUnsigned(v < 0 ? 0 - static_cast<unsigned long long>(v) : v);
 }
 
@@ -69,8 +49,8 @@ void putBytes(const void *p, unsigned size)
 {
     const unsigned char *b = static_cast<const unsigned char *>(p);
     for (unsigned i = size; i--;) {
-        put(digits[b[i] >> 4]);
-        put(digits[b[i] & 15]);
+        report::put(digits[b[i] >> 4]);
+        report::put(digits[b[i] & 15]);
     }
 }
 
@@ -93,9 +73,9 @@ char *decode(char *field)
 template <typename T> void putBits(T v, const char *end, const char *s)
 {
     putBytes(&v, sizeof v == 12 || sizeof v == 16 ? 10 : sizeof v);  // x87: ten bytes count
-    put(' ');
+    report::put(' ');
     putUnsigned(end - s);
-    put(' ');
+    report::put(' ');
     putUnsigned(errno);
 }
 
@@ -106,15 +86,15 @@ void floats(char *line)
     errno = 0;
     double d = strtod(s, &end);
     putBits(d, end, s);
-    put(' ');
+    report::put(' ');
     errno = 0;
     float f = strtof(s, &end);
     putBits(f, end, s);
-    put(' ');
+    report::put(' ');
     errno = 0;
     long double l = strtold(s, &end);
     putBits(l, end, s);
-    put(' ');
+    report::put(' ');
     d = atof(s);
     putBytes(&d, sizeof d);
 }
@@ -125,11 +105,11 @@ template <typename T> void putInteger(T v, const char *end, const char *s)
         putSigned(v);
     else
         putUnsigned(v);
-    put(' ');
+    report::put(' ');
     putSigned(end - s);
-    put(' ');
+    report::put(' ');
     putUnsigned(errno);
-    put(' ');
+    report::put(' ');
 }
 
 void integers(char *line)
@@ -156,7 +136,7 @@ void integers(char *line)
     unsigned long long ull = strtoull(s, &end, base);
     putInteger(ull, end, s);
     putSigned(atoi(s));
-    put(' ');
+    report::put(' ');
     putSigned(atol(s));
 }
 
@@ -199,12 +179,12 @@ void scanned(char *line)
         unsigned size = 0;
         for (char *d = item + 1; *d; d++)
             size = size * 10 + (*d - '0');
-        put(' ');
+        report::put(' ');
         if (blocks[k][0] == 0xa5 && (*item == 's' || memcmp(blocks[k], blocks[k] + 1, size - 1) == 0)) {
-            put('-');
+            report::put('-');
         } else if (*item == 's') {
             if (!blocks[k][0])
-                put('.');
+                report::put('.');
             for (unsigned char *c = blocks[k]; *c; c++)
                 putBytes(c, 1);
         } else {
@@ -213,7 +193,7 @@ void scanned(char *line)
     }
     if (!agrees)
         for (const char *c = " stream-differs"; *c; c++)
-            put(*c);
+            report::put(*c);
 }
 
 }  // namespace
@@ -228,8 +208,8 @@ int main(int, char **)
             integers(line);
         else if (*op == 'S')
             scanned(line);
-        put('\n');
+        report::put('\n');
     });
-    flush();
+    report::flush();
     return 0;
 }
