@@ -2,23 +2,22 @@
 suites still running when none has ended for a while, and the fuzzing driver
 (tests/fuzz/fuzz.py) reads libFuzzer's status lines into its progress lines."""
 import contextlib
-import importlib.util
 import io
 import os
 import re
+import runpy
 import sys
 import tempfile
 import threading
+import types
 import unittest
 
 import target
 
 
 def load(name, *path):
-    spec = importlib.util.spec_from_file_location(name, os.path.join(target.ROOT, *path))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    """The program at path, run as a module named `name` (its main not called)."""
+    return types.SimpleNamespace(**runpy.run_path(os.path.join(target.ROOT, *path), run_name=name))
 
 
 runner = load("check_runner", "tests", "run.py")
