@@ -9,6 +9,7 @@
 #include <string.h>
 #include "services/host.h"
 #include "startup.h"
+#include "arch.h"
 
 namespace services {
 
@@ -32,6 +33,24 @@ constexpr unsigned long startNumber = 24000000;
 constinit HostServices table = {TOSK_SLOTS};
 #undef TOSK_SLOT
 
+namespace {
+// Where the processor has the wide units, the string slots hold the wide
+// functions themselves: the library's own choose between the two on every
+// call, a cost that a guest's short strings would otherwise pay each time.
+void preferWideUnits()
+{
+#ifdef TOSK_WIDE
+    if (!wide::available())
+        return;
+    table.strcmp = wide::strcmp;
+    table.strncmp = wide::strncmp;
+    table.strchr = wide::strchr;
+    table.strrchr = wide::strrchr;
+    table.strcpy = wide::strcpy;
+#endif
+}
+}  // namespace
+
 void completeTable()
 {
     table.number = startNumber;
@@ -39,6 +58,7 @@ void completeTable()
     table.stdout_ptr = stdout;
     table.stderr_ptr = stderr;
     table.genmain = &__genmain;
+    preferWideUnits();
     __genstart = 1;
 }
 
