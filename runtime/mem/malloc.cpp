@@ -13,6 +13,17 @@ namespace {
 // The block begins this far into the pool (and __mmSupply aligns it up to 8).
 constexpr unsigned long blockOffset = 4;
 static_assert(blockOffset + requestLimit <= pool::length, "the block lies inside the pool");
+
+// The first request: an empty manager fails it and changes nothing in
+// failing, so the pool is supplied first.
+[[gnu::noinline]] void *firstMalloc(size_t size)
+{
+    unsigned char *base = static_cast<unsigned char *>(__allocmem(requestLimit));
+    if (!base)
+        return nullptr;
+    __mmSupply(&__memmgr, base + blockOffset, requestLimit);
+    return __mmAlloc(&__memmgr, size, 0);
+}
 }
 
 extern "C" {
@@ -21,14 +32,8 @@ void *malloc(size_t size)
 {
     if (size > requestLimit)
         return nullptr;
-    if (void *p = __mmAlloc(&__memmgr, size, 0))
-        return p;
-    if (__memmgr.allhead)
-        return nullptr;
-    unsigned char *base = static_cast<unsigned char *>(__allocmem(requestLimit));
-    if (!base)
-        return nullptr;
-    __mmSupply(&__memmgr, base + blockOffset, requestLimit);
+    if (!__memmgr.allhead)
+        return firstMalloc(size);
     return __mmAlloc(&__memmgr, size, 0);
 }
 
