@@ -176,12 +176,55 @@ struct Bits {
         else
             sticky |= bit;
     }
+
+    // The `width` bits of v (v below 2^width), most significant first: the
+    // same as that many pushes.
+    void pushWord(uint64_t v, int width)
+    {
+        if (!count) {
+            if (!v)
+                return;
+            width = 64 - __builtin_clzll(v);
+        }
+        if (count < precision) {
+            int take = precision - count < width ? static_cast<int>(precision - count) : width;
+            m = take == 64 ? v : m << take | v >> (width - take);
+            count += take;
+            width -= take;
+            v &= width ? ~0ull >> (64 - width) : 0;
+        }
+        if (width && count == precision) {
+            half = v >> (width - 1) & 1;
+            count++;
+            width--;
+            v &= width ? ~0ull >> (64 - width) : 0;
+        }
+        if (width) {
+            sticky |= v != 0;
+            count += width;
+        }
+    }
 };
 
 // Rounds the value 1.xxx * 2^e2 held in `bits` to format f.
 Binary round(const Format &f, Bits &bits, long long e2, bool negative);
 
 // ---- Exact decimal conversion
+
+// Decimal significands of up to this many digits fit a word.
+constexpr int maxWordDigits = 19;
+
+// D * 10^e as the bits and the exponent of the leading one, for a non-zero D
+// of at most maxWordDigits digits and e small enough for word arithmetic;
+// false, with `out` untouched, beyond that.
+bool convertWord(uint64_t d, long long e, Bits &out, long long &e2);
+
+// The usual shape of a decimal constant, read straight from a string where
+// it starts: an optional sign, at most maxWordDigits significant digits
+// with an optional point, an optional exponent, a value in convertWord's
+// reach. Like floating() for such a text; false for any other text, which
+// floating() then reads.
+bool plainDecimal(const char *s, const Format &f, Binary &b, unsigned long &end);
 
 // Words for the big numbers of a conversion to f: at most maxDigits + 1
 // digits, a value below 10^overExp, or 5^k with k at most
@@ -230,6 +273,7 @@ private:
     uint32_t chunk = 0;     // up to nine digits not yet in n
     int chunkDigits = 0;
     int kept = 0;           // digits in n and chunk together
+    uint64_t word = 0;      // the kept digits as one number, while there are maxWordDigits
     long long zeros = 0;    // zeros after the kept digits, kept only if a non-zero one follows
     long long seen = 0;     // significant digits so far
     long long point = 0;    // significant digits before the point (negative: zeros after it)

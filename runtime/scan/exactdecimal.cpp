@@ -8,8 +8,15 @@
 namespace scan {
 
 namespace {
-constexpr uint32_t pow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
-                              1000000000};
+// 10^0 to 10^19, every power of ten that fits a word.
+constexpr struct Powers {
+    uint64_t of[20];
+    constexpr Powers() : of{1}
+    {
+        for (int i = 1; i < 20; i++)
+            of[i] = of[i - 1] * 10;
+    }
+} pow10;
 constexpr uint32_t pow5[] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625, 1953125, 9765625,
                              48828125, 244140625, 1220703125};
 }  // namespace
@@ -82,6 +89,7 @@ int Decimal::Big::bitLength() const { return n ? 32 * n - __builtin_clz(w[n - 1]
 
 void Decimal::push(int d)
 {
+    word = word * 10 + d;
     chunk = chunk * 10 + d;
     kept++;
     if (++chunkDigits == 9)
@@ -90,7 +98,7 @@ void Decimal::push(int d)
 
 void Decimal::flush()
 {
-    n.mulAdd(pow10[chunkDigits], chunk);
+    n.mulAdd(static_cast<uint32_t>(pow10.of[chunkDigits]), chunk);
     chunk = 0;
     chunkDigits = 0;
 }
@@ -113,6 +121,38 @@ void Decimal::digit(int d, bool fraction)
     for (; zeros; zeros--)
         push(0);
     push(d);
+}
+
+// D * 10^e in word arithmetic: the product when it fits a word; for e from
+// -9 to -1, the quotient by 10^-e as a word, then words of fraction until
+// the format's bits and the one after them are there (three at most: D /
+// 10^9 is above 2^-30 for D >= 1), and the remainder for the sticky bit.
+// Both give the bits the long division gives.
+bool convertWord(uint64_t d, long long e, Bits &out, long long &e2)
+{
+    if (e >= 0) {
+        uint64_t v;
+        if (e > 19 || __builtin_mul_overflow(d, pow10.of[e], &v))
+            return false;
+        out.pushWord(v, 64);
+        e2 = 63 - __builtin_clzll(v);
+        return true;
+    }
+    if (e < -9)
+        return false;
+    uint32_t divisor = static_cast<uint32_t>(pow10.of[-e]);
+    uint64_t q = d / divisor, r = d - q * divisor;
+    out.pushWord(q, 64);
+    e2 = q ? 63 - __builtin_clzll(q) : 0;
+    for (int i = 0; i < 3 && out.count <= out.precision; i++) {
+        uint64_t f = (r << 32) / divisor;
+        r = (r << 32) - f * divisor;
+        if (!i && !q)
+            e2 = -1 - __builtin_clz(static_cast<uint32_t>(f));
+        out.pushWord(f, 32);
+    }
+    out.sticky |= r != 0;
+    return true;
 }
 
 long long Decimal::convert(long long exp10, Bits &out)
@@ -138,8 +178,11 @@ long long Decimal::convert(long long exp10, Bits &out)
         return format.minExp - format.bits - 2;
     }
 
+    long long e = p - kept, e2;
+    if (kept <= maxWordDigits && convertWord(word, e, out, e2))
+        return e2;
+
     // D * 10^e = (N / M) * 2^e, with N = D * 5^e or M = 5^-e.
-    long long e = p - kept;
     Big m;
     m.mulAdd(1, 1);
     if (e >= 0)

@@ -95,6 +95,62 @@ Binary hex(Input &in, const Format &f, bool negative, unsigned long &end)
 
 }  // namespace
 
+bool plainDecimal(const char *s, const Format &f, Binary &b, unsigned long &end)
+{
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(s);
+    bool negative = *p == '-';
+    if (*p == '+' || *p == '-')
+        p++;
+    if (p[0] == '0' && (p[1] | 0x20) == 'x')
+        return false;
+
+    // The significand's digits from its first non-zero one, and the power of
+    // ten of its last digit.
+    uint64_t d = 0;
+    int significant = 0;
+    long long e = 0;
+    bool digits = false, point = false;
+    for (;; p++) {
+        unsigned digit = *p - '0';
+        if (digit < 10) {
+            if ((d || digit) && ++significant > maxWordDigits)
+                return false;
+            d = d * 10 + digit;
+            e -= point;
+            digits = true;
+        } else if (*p == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits)
+        return false;
+
+    if ((*p | 0x20) == 'e') {
+        const unsigned char *q = p + 1;
+        bool minus = *q == '-';
+        if (*q == '+' || *q == '-')
+            q++;
+        if (static_cast<unsigned>(*q - '0') < 10) {
+            long long x = 0;
+            for (; static_cast<unsigned>(*q - '0') < 10; q++)
+                if ((x = x * 10 + (*q - '0')) > 9999)
+                    return false;
+            e += minus ? -x : x;
+            p = q;
+        }
+    }
+
+    Bits bits{f.bits, 0, 0, false, false};
+    long long e2 = 0;
+    if (d && !convertWord(d, e, bits, e2))
+        return false;
+    b = round(f, bits, e2, negative);
+    end = static_cast<unsigned long>(p - reinterpret_cast<const unsigned char *>(s));
+    return true;
+}
+
 bool floating(Input &in, const Format &f, Binary &b, unsigned long &end)
 {
     int c = peek(in);

@@ -1,7 +1,6 @@
 // Rounding a binary value to a floating format, and laying the result out as
 // float, double and long double.
 #include <errno.h>
-#include <string.h>
 #include "scan.h"
 
 namespace scan {
@@ -45,18 +44,14 @@ float toFloat(const Binary &b)
 {
     uint32_t w = static_cast<uint32_t>(b.negative) << 31 | static_cast<uint32_t>(b.exponent) << 23 |
                  (static_cast<uint32_t>(b.significand) & 0x7fffff);
-    float v;
-    memcpy(&v, &w, sizeof v);
-    return v;
+    return __builtin_bit_cast(float, w);
 }
 
 double toDouble(const Binary &b)
 {
     uint64_t w = static_cast<uint64_t>(b.negative) << 63 | static_cast<uint64_t>(b.exponent) << 52 |
                  (b.significand & 0xfffffffffffffull);
-    double v;
-    memcpy(&v, &w, sizeof v);
-    return v;
+    return __builtin_bit_cast(double, w);
 }
 
 long double toLongDouble(const Binary &b)
@@ -65,11 +60,9 @@ long double toLongDouble(const Binary &b)
     // x87: the significand with its explicit leading bit, then sign and exponent.
     unsigned char raw[sizeof(long double)] = {};
     uint16_t se = static_cast<uint16_t>(b.negative << 15 | b.exponent);
-    memcpy(raw, &b.significand, 8);
-    memcpy(raw + 8, &se, 2);
-    long double v;
-    memcpy(&v, raw, sizeof v);
-    return v;
+    __builtin_memcpy(raw, &b.significand, 8);
+    __builtin_memcpy(raw + 8, &se, 2);
+    return __builtin_bit_cast(long double, raw);
 #else
     return toDouble(b);
 #endif

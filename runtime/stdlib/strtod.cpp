@@ -3,18 +3,23 @@
 
 namespace {
 
-// Reads the number of s in format f. Without a number, *end is s itself and
-// the value is +0.
+// Reads the number of s in format f: a plain decimal straight from the
+// string, anything else through the lexer. Without a number, *end is s
+// itself and the value is +0.
 scan::Binary parse(const char *s, char **end, const scan::Format &f)
 {
+    const char *t = s;
+    while (isspace(static_cast<unsigned char>(*t)))
+        t++;
     scan::Binary b{0, 0, false};
     unsigned long stop = 0;
-    scan::Input in = scan::fromString(s);
-    scan::skipSpace(in);
-    if (!scan::floating(in, f, b, stop))
-        b = {0, 0, false};
+    if (!scan::plainDecimal(t, f, b, stop)) {
+        scan::Input in = scan::fromString(t);
+        if (!scan::floating(in, f, b, stop))
+            b = {0, 0, false};
+    }
     if (end)
-        *end = const_cast<char *>(s) + stop;
+        *end = const_cast<char *>(stop ? t + stop : s);
     return b;
 }
 

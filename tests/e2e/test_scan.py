@@ -163,6 +163,21 @@ def short_decimal(r):
     return render(r, digits(r, n), r.randint(lo, hi))
 
 
+def word_decimal(r):
+    """A significand of at most 19 digits times a power of ten from 10^-12
+    to 10^22, where the conversion works in words; a third are halfway
+    points of float and double (or beside one) of that size."""
+    if r.random() < 0.35:
+        p = r.choice([24, 53])
+        m = (1 << (p - 1)) | r.getrandbits(p - 1)
+        d, e = exact(2 * m + 1, r.randint(-3 if p == 53 else -9, 10))
+        if len(d) < 19 and r.random() < 0.5:
+            d, e = str(int(d) * 10 + r.choice([1, 9])), e - 1
+        if len(d) <= 19:
+            return render(r, d, e)
+    return render(r, digits(r, r.randint(1, 19)), r.randint(-12 - 19, 22))
+
+
 def long_decimal(r):
     n = r.randint(20, 1000)
     return render(r, digits(r, n), r.randint(-400 - n, 320 - n))
@@ -192,8 +207,10 @@ def float_text(r):
     c = r.random()
     if c < 0.35:
         t = halfway(r, r.choice(["double"] * 4 + ["float", "x87"]))
-    elif c < 0.6:
+    elif c < 0.5:
         t = short_decimal(r)
+    elif c < 0.6:
+        t = word_decimal(r)
     elif c < 0.7:
         t = long_decimal(r)
     elif c < 0.9:
