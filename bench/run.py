@@ -82,6 +82,8 @@ CALLS = [
     ("strcpy", 40_000_000, 10_000_000, None, "`strcpy` of the same keys"),
     ("memcpy16", 15_000_000, 15_000_000, None, "`memcpy` of 16 bytes between offsets that move"),
     ("sprintf", 4_000_000, 4_000_000, None, "`sprintf` of one integer with `%ld`"),
+    ("strtod", 4_000_000, 2_000_000, None, "`strtod` of 8 short numbers in turn (\"7\", \"3.25\", "
+     "\"123456.789\", \"1e10\", ...)"),
     ("fgetc", 20, 10, "read", "`fgetc` through a 4 MiB text file of short lines (0 to 43 bytes)"),
     ("ungetc", 5, 5, "read", "`fgetc`, `ungetc` and `fgetc` again for every byte of the same file"),
     ("fgets-short", 15, 15, "read", "`fgets` of every line of the same file"),

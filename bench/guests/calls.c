@@ -2,11 +2,11 @@
  *
  * usage: calls NAME COUNT [FILE]
  *
- * The string calls and sprintf run COUNT times on short strings. The reading
- * calls (fgetc, ungetc, fgets) make COUNT passes over FILE, a text file of
- * short lines; the writing calls (fputc, fputs) write COUNT characters or
- * strings to FILE, opened for writing. Prints a checksum so the work is not
- * idle. */
+ * The string calls, sprintf and strtod run COUNT times on short strings.
+ * The reading calls (fgetc, ungetc, fgets) make COUNT passes over FILE, a
+ * text file of short lines; the writing calls (fputc, fputs) write COUNT
+ * characters or strings to FILE, opened for writing. Prints a checksum so
+ * the work is not idle. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -78,6 +78,18 @@ static unsigned long format(long count)
     return sum;
 }
 
+/* Numbers as a script or a data file writes them: integers, short
+ * fractions, an exponent. */
+static unsigned long convert(long count)
+{
+    static const char *const numbers[8] = {"7", "29999", "480000", "3.25",
+                                           "0.1", "123456.789", "1e10", "-42"};
+    double sum = 0;
+    for (long i = 0; i < count; i++)
+        sum += strtod(numbers[i & 7], NULL);
+    return (unsigned long)(sum / count);
+}
+
 static unsigned long read_chars(FILE *in, long passes, int unget)
 {
     unsigned long sum = 0;
@@ -145,6 +157,8 @@ int main(int argc, char **argv)
         sum = copy16(count);
     else if (!strcmp(name, "sprintf"))
         sum = format(count);
+    else if (!strcmp(name, "strtod"))
+        sum = convert(count);
     else if (f && !strcmp(name, "fgetc"))
         sum = read_chars(f, count, 0);
     else if (f && !strcmp(name, "ungetc"))

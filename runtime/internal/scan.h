@@ -214,6 +214,16 @@ Binary round(const Format &f, Bits &bits, long long e2, bool negative);
 // Decimal significands of up to this many digits fit a word.
 constexpr int maxWordDigits = 19;
 
+// 10^0 to 10^19, every power of ten that fits a word.
+constexpr struct PowersOfTen {
+    uint64_t of[maxWordDigits + 1];
+    constexpr PowersOfTen() : of{1}
+    {
+        for (int i = 1; i <= maxWordDigits; i++)
+            of[i] = of[i - 1] * 10;
+    }
+} powersOfTen;
+
 // D * 10^e as the bits and the exponent of the leading one, for a non-zero D
 // of at most maxWordDigits digits and e small enough for word arithmetic;
 // false, with `out` untouched, beyond that.

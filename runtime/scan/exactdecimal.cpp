@@ -8,15 +8,6 @@
 namespace scan {
 
 namespace {
-// 10^0 to 10^19, every power of ten that fits a word.
-constexpr struct Powers {
-    uint64_t of[20];
-    constexpr Powers() : of{1}
-    {
-        for (int i = 1; i < 20; i++)
-            of[i] = of[i - 1] * 10;
-    }
-} pow10;
 constexpr uint32_t pow5[] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625, 1953125, 9765625,
                              48828125, 244140625, 1220703125};
 }  // namespace
@@ -98,7 +89,7 @@ void Decimal::push(int d)
 
 void Decimal::flush()
 {
-    n.mulAdd(static_cast<uint32_t>(pow10.of[chunkDigits]), chunk);
+    n.mulAdd(static_cast<uint32_t>(powersOfTen.of[chunkDigits]), chunk);
     chunk = 0;
     chunkDigits = 0;
 }
@@ -132,7 +123,7 @@ bool convertWord(uint64_t d, long long e, Bits &out, long long &e2)
 {
     if (e >= 0) {
         uint64_t v;
-        if (e > 19 || __builtin_mul_overflow(d, pow10.of[e], &v))
+        if (e > 19 || __builtin_mul_overflow(d, powersOfTen.of[e], &v))
             return false;
         out.pushWord(v, 64);
         e2 = 63 - __builtin_clzll(v);
@@ -140,7 +131,7 @@ bool convertWord(uint64_t d, long long e, Bits &out, long long &e2)
     }
     if (e < -9)
         return false;
-    uint32_t divisor = static_cast<uint32_t>(pow10.of[-e]);
+    uint32_t divisor = static_cast<uint32_t>(powersOfTen.of[-e]);
     uint64_t q = d / divisor, r = d - q * divisor;
     out.pushWord(q, 64);
     e2 = q ? 63 - __builtin_clzll(q) : 0;

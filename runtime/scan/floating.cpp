@@ -104,18 +104,26 @@ bool plainDecimal(const char *s, const Format &f, Binary &b, unsigned long &end)
     if (p[0] == '0' && (p[1] | 0x20) == 'x')
         return false;
 
-    // The significand's digits from its first non-zero one, and the power of
-    // ten of its last digit.
+    // The significand's digits from its first non-zero one, nine at a time
+    // in 32 bits, and the power of ten of its last digit.
     uint64_t d = 0;
-    int significant = 0;
+    uint32_t run = 0;
+    int significant = 0, inRun = 0;
     long long e = 0;
     bool digits = false, point = false;
     for (;; p++) {
         unsigned digit = *p - '0';
         if (digit < 10) {
-            if ((d || digit) && ++significant > maxWordDigits)
-                return false;
-            d = d * 10 + digit;
+            if (significant || digit) {
+                if (++significant > maxWordDigits)
+                    return false;
+                run = run * 10 + digit;
+                if (++inRun == 9) {
+                    d = d * 1000000000 + run;
+                    run = 0;
+                    inRun = 0;
+                }
+            }
             e -= point;
             digits = true;
         } else if (*p == '.' && !point) {
@@ -126,6 +134,7 @@ bool plainDecimal(const char *s, const Format &f, Binary &b, unsigned long &end)
     }
     if (!digits)
         return false;
+    d = d * powersOfTen.of[inRun] + run;
 
     if ((*p | 0x20) == 'e') {
         const unsigned char *q = p + 1;
