@@ -1,5 +1,6 @@
 // HostServices, built before the process runs from the one slot list. Every
-// function slot holds the run-time library's function; a front end fills the
+// function slot holds the run-time library's function (the string slots,
+// where the processor has them, its wide variants); a front end fills the
 // number, the __genmain address and the three streams at start.
 #include <assert.h>
 #include <ctype.h>
