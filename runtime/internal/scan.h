@@ -224,6 +224,10 @@ constexpr struct PowersOfTen {
     }
 } powersOfTen;
 
+// Nine decimal digits fit 32 bits, and so does 10^9; ten digits do not.
+constexpr int digits32 = 9;
+static_assert(powersOfTen.of[digits32] >> 32 == 0 && powersOfTen.of[digits32 + 1] >> 32 != 0);
+
 // D * 10^e as the bits and the exponent of the leading one, for a non-zero D
 // of at most maxWordDigits digits and e small enough for word arithmetic;
 // false, with `out` untouched, beyond that.
@@ -280,10 +284,10 @@ private:
 
     const Format &format;
     Big n;                  // the kept digits before `chunk`
-    uint32_t chunk = 0;     // up to nine digits not yet in n
+    uint32_t chunk = 0;     // up to digits32 digits not yet in n
     int chunkDigits = 0;
     int kept = 0;           // digits in n and chunk together
-    uint64_t word = 0;      // the kept digits as one number, while there are maxWordDigits
+    uint64_t word = 0;      // the kept digits as one number, while there are at most maxWordDigits
     long long zeros = 0;    // zeros after the kept digits, kept only if a non-zero one follows
     long long seen = 0;     // significant digits so far
     long long point = 0;    // significant digits before the point (negative: zeros after it)

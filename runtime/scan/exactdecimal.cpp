@@ -83,7 +83,7 @@ void Decimal::push(int d)
     word = word * 10 + d;
     chunk = chunk * 10 + d;
     kept++;
-    if (++chunkDigits == 9)
+    if (++chunkDigits == digits32)
         flush();
 }
 
@@ -115,21 +115,21 @@ void Decimal::digit(int d, bool fraction)
 }
 
 // D * 10^e in word arithmetic: the product when it fits a word; for e from
-// -9 to -1, the quotient by 10^-e as a word, then words of fraction until
-// the format's bits and the one after them are there (three at most: D /
-// 10^9 is above 2^-30 for D >= 1), and the remainder for the sticky bit.
-// Both give the bits the long division gives.
+// -digits32 to -1, the quotient by 10^-e as a word, then words of
+// fraction until the format's bits and the one after them are there (three
+// at most: D / 10^9 is above 2^-30 for D >= 1), and the remainder for the
+// sticky bit. Both give the bits the long division gives.
 bool convertWord(uint64_t d, long long e, Bits &out, long long &e2)
 {
     if (e >= 0) {
         uint64_t v;
-        if (e > 19 || __builtin_mul_overflow(d, powersOfTen.of[e], &v))
+        if (e > maxWordDigits || __builtin_mul_overflow(d, powersOfTen.of[e], &v))
             return false;
         out.pushWord(v, 64);
         e2 = 63 - __builtin_clzll(v);
         return true;
     }
-    if (e < -9)
+    if (-e > digits32)
         return false;
     uint32_t divisor = static_cast<uint32_t>(powersOfTen.of[-e]);
     uint64_t q = d / divisor, r = d - q * divisor;

@@ -104,8 +104,8 @@ bool plainDecimal(const char *s, const Format &f, Binary &b, unsigned long &end)
     if (p[0] == '0' && (p[1] | 0x20) == 'x')
         return false;
 
-    // The significand's digits from its first non-zero one, nine at a time
-    // in 32 bits, and the power of ten of its last digit.
+    // The significand's digits from its first non-zero one, gathered
+    // digits32 at a time in 32 bits, and the power of ten of its last digit.
     uint64_t d = 0;
     uint32_t run = 0;
     int significant = 0, inRun = 0;
@@ -118,8 +118,8 @@ bool plainDecimal(const char *s, const Format &f, Binary &b, unsigned long &end)
                 if (++significant > maxWordDigits)
                     return false;
                 run = run * 10 + digit;
-                if (++inRun == 9) {
-                    d = d * 1000000000 + run;
+                if (++inRun == digits32) {
+                    d = d * powersOfTen.of[digits32] + run;
                     run = 0;
                     inRun = 0;
                 }
@@ -144,7 +144,7 @@ bool plainDecimal(const char *s, const Format &f, Binary &b, unsigned long &end)
         if (static_cast<unsigned>(*q - '0') < 10) {
             long long x = 0;
             for (; static_cast<unsigned>(*q - '0') < 10; q++)
-                if ((x = x * 10 + (*q - '0')) > 9999)
+                if ((x = x * 10 + (*q - '0')) > 9999)  // far past the words' reach
                     return false;
             e += minus ? -x : x;
             p = q;
