@@ -287,7 +287,6 @@ private:
     uint32_t chunk = 0;     // up to digits32 digits not yet in n
     int chunkDigits = 0;
     int kept = 0;           // digits in n and chunk together
-    uint64_t word = 0;      // the kept digits as one number, while there are at most maxWordDigits
     long long zeros = 0;    // zeros after the kept digits, kept only if a non-zero one follows
     long long seen = 0;     // significant digits so far
     long long point = 0;    // significant digits before the point (negative: zeros after it)

@@ -80,7 +80,6 @@ int Decimal::Big::bitLength() const { return n ? 32 * n - __builtin_clz(w[n - 1]
 
 void Decimal::push(int d)
 {
-    word = word * 10 + d;
     chunk = chunk * 10 + d;
     kept++;
     if (++chunkDigits == digits32)
@@ -169,9 +168,13 @@ long long Decimal::convert(long long exp10, Bits &out)
         return format.minExp - format.bits - 2;
     }
 
+    // D of at most maxWordDigits digits, flushed into n, fills two words at most.
     long long e = p - kept, e2;
-    if (kept <= maxWordDigits && convertWord(word, e, out, e2))
-        return e2;
+    if (kept <= maxWordDigits) {
+        uint64_t d = n.n > 1 ? static_cast<uint64_t>(n.w[1]) << 32 | n.w[0] : n.w[0];
+        if (convertWord(d, e, out, e2))
+            return e2;
+    }
 
     // D * 10^e = (N / M) * 2^e, with N = D * 5^e or M = 5^-e.
     Big m;
