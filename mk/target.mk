@@ -35,6 +35,9 @@ LDFLAGS := -static -nostdlib -no-pie -Wl,-e,_start -Wl,--build-id=none
 # also defines; naming ours up front binds the hooks to the run-time library.
 LDFLAGS_arm := -Wl,-u,__aeabi_idiv0 -Wl,-u,__aeabi_ldiv0
 LDFLAGS += $(LDFLAGS_$(ARCH))
+# The calls guests make in loops go on pages of their own (see the script).
+HOT_LD := mk/hot.ld
+LDFLAGS += -Wl,-T,$(HOT_LD)
 LDLIBS := -Wl,--start-group $(B)/libhost.a $(B)/libtosk.a -lgcc -Wl,--end-group
 
 RUNTIME_SRC := $(wildcard runtime/*/*.cpp) \
@@ -77,14 +80,15 @@ $(LIBS):
 	    if [ -n "$$dup" ]; then echo "$@: two objects named" $$dup >&2; exit 1; fi
 	@$(CXX:g++=ar) rcs $@ $^
 
-$(addprefix $(B)/,$(FRONT_ENDS)): $(B)/%: $(B)/obj/host/%.o $(LIBS)
+$(addprefix $(B)/,$(FRONT_ENDS)): $(B)/%: $(B)/obj/host/%.o $(LIBS) $(HOT_LD) mk/hot-pages.py
 	@echo "  LINK  $@"
 	@$(CXX) $(CXXFLAGS) $(LDFLAGS) $< $(LDLIBS) -o $@
+	@python3 mk/hot-pages.py $(CXX:g++=nm) $@ || { rm -f $@; exit 1; }
 
 $(B)/obj/host/tosk-run.o: VERSION
 $(B)/obj/host/tosk-run.o: CPPFLAGS += $(VERSION_DEFINE)
 
-$(B)/tests/%: $(B)/obj/tests/runtime/%.o $(LIBS)
+$(B)/tests/%: $(B)/obj/tests/runtime/%.o $(LIBS) $(HOT_LD)
 	@mkdir -p $(@D)
 	@echo "  LINK  $@"
 	@$(CXX) $(CXXFLAGS) $(LDFLAGS) $< $(LDLIBS) -o $@

@@ -151,7 +151,8 @@ void __mmInit(mmControl *m)
 
 void __mmTerm(mmControl *) {}
 
-void __mmSupply(mmControl *m, void *start, uint32_t length)
+// Runs once, for the pool: cold, so that it stays off the manager's hot page.
+[[gnu::cold]] void __mmSupply(mmControl *m, void *start, uint32_t length)
 {
     uintptr_t addr = reinterpret_cast<uintptr_t>(start);
     if (addr % 8 != 0) {
