@@ -1,6 +1,9 @@
-"""Every program built for the target is a static, freestanding executable."""
+"""Every program built for the target is a static, freestanding executable,
+and the host's hot pages hold whole functions."""
 import os
 import struct
+import subprocess
+import tempfile
 import unittest
 
 import target
@@ -45,6 +48,41 @@ class StaticExecutables(unittest.TestCase):
                 self.assertNotIn(PT_INTERP, types)
                 self.assertNotIn(PT_DYNAMIC, types)
                 self.assertNotIn(b"GLIBC_", data)
+
+
+class HotPages(unittest.TestCase):
+    """mk/hot.ld and the check that runs after every link (mk/hot-pages.py)."""
+
+    CXX = {"arm": "arm-linux-gnueabihf-g++", "i386": "i686-linux-gnu-g++"}[target.ARCH]
+
+    def check(self, program):
+        return subprocess.run(["python3", os.path.join(target.ROOT, "mk", "hot-pages.py"),
+                               self.CXX.replace("g++", "nm"), program], stderr=subprocess.PIPE, text=True)
+
+    def test_the_calls_sit_on_their_pages(self):
+        nm = subprocess.run([self.CXX.replace("g++", "nm"), os.path.join(target.BUILD, "tosk")],
+                            stdout=subprocess.PIPE, text=True, check=True).stdout
+        address = {f[2]: int(f[0], 16) for f in map(str.split, nm.splitlines()) if len(f) == 3}
+        start = address["__hot_start"]
+        self.assertEqual(start % 4096, 0)
+        self.assertEqual([(address[n] - start) // 4096 for n in ("memcpy", "strcmp", "malloc", "__mmFree", "fgetc")],
+                         [0, 0, 1, 1, 2])
+        self.assertEqual(self.check(os.path.join(target.BUILD, "tosk")).returncode, 0)
+
+    def test_a_function_across_a_page_fails_the_link(self):
+        with open(os.path.join(target.ROOT, "mk", "hot.ld")) as f:
+            script = f.read().replace("__hot_start = .;", "__hot_start = .;\n        . += 4000;")
+        with tempfile.TemporaryDirectory() as d:
+            shifted, program = os.path.join(d, "shifted.ld"), os.path.join(d, "tosk")
+            with open(shifted, "w") as f:
+                f.write(script)
+            subprocess.run([self.CXX, "-static", "-nostdlib", "-no-pie", "-Wl,-e,_start", "-Wl,-T," + shifted,
+                            os.path.join(target.BUILD, "obj", "host", "tosk.o"), "-Wl,--start-group",
+                            os.path.join(target.BUILD, "libhost.a"), os.path.join(target.BUILD, "libtosk.a"),
+                            "-lgcc", "-Wl,--end-group", "-o", program], check=True)
+            r = self.check(program)
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("memcpy", r.stderr)
 
 
 if __name__ == "__main__":
