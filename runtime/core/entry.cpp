@@ -31,10 +31,6 @@ void *__allocmem(unsigned long) { return __poolPtr; }
     int r = __mprotect(__poolPtr, pool::length, PROT_READ_WRITE_EXEC);
     if (r != 0)
         __exita(r);
-    // The heap spreads over megabytes of the pool: where the kernel can, it
-    // backs the pool with large pages, which saves page faults and address
-    // translation misses. Only advice: a kernel without them refuses it.
-    __madvise(__poolPtr, pool::length, MADV_HUGEPAGE);
     __exita(__start(argc, argv));
 }
 

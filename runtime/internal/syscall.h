@@ -47,7 +47,6 @@
 #define TCSETS 0x5402
 
 #define PROT_READ_WRITE_EXEC 7
-#define MADV_HUGEPAGE 14
 
 // Signals as the kernel numbers them, the same on both targets. (The C
 // library's own signal table, <signal.h>, numbers its signals 0 to 6.)
@@ -126,7 +125,6 @@ int __mkdir(const char *path, int mode);
 int __rmdir(const char *path);
 int __ioctl(int fd, unsigned long request, void *arg);
 int __mprotect(void *addr, unsigned long length, int prot);
-int __madvise(void *addr, unsigned long length, int advice);
 int __getdents(int fd, void *buf, unsigned count);
 long __time(void);
 int __dup(int fd);

@@ -94,12 +94,6 @@ void testWrappers()
     // A terminal-settings read on something that is not a terminal fails.
     unsigned char termios[60];
     CHECK_EQ(__ioctl(-1, TCGETS, termios), -9);
-
-    // Large-page advice for the pool: taken, or refused by a kernel without
-    // large pages (EINVAL); never a misnumbered call's other error.
-    int advice = __madvise(__poolPtr, pool::length, MADV_HUGEPAGE);
-    CHECK(advice == 0 || advice == -22);
-    CHECK_EQ(__madvise(__poolPtr + 1, pool::granule, MADV_HUGEPAGE), -22);  // not page-aligned
 }
 
 // The value of an entry of the auxiliary vector the kernel gave this

@@ -6,7 +6,6 @@
 
 #define TOSK_ARCH_NAME "arm"
 #define SYS_clock_gettime 263
-#define SYS_madvise 220
 #define ARM_NR_cacheflush 0xf0002
 
 #ifdef __cplusplus

@@ -6,7 +6,6 @@
 
 #define TOSK_ARCH_NAME "i386"
 #define SYS_clock_gettime 265
-#define SYS_madvise 219
 
 #ifdef __cplusplus
 #include <stddef.h>
