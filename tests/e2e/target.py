@@ -11,6 +11,12 @@ BUILD = os.path.join(ROOT, "build", ARCH)
 NATIVE = subprocess.run(["sh", os.path.join(ROOT, "mk", "native-arch.sh")], stdout=subprocess.PIPE,
                         text=True, check=True).stdout.strip()
 EMULATOR = [] if ARCH == NATIVE else ["qemu-" + ARCH]
+TOOL_PREFIX = {"arm": "arm-linux-gnueabihf-", "i386": "i686-linux-gnu-"}[ARCH]
+
+
+def tool(name):
+    """The target's cross tool of that GNU name: tool("nm"), tool("g++")."""
+    return TOOL_PREFIX + name
 
 
 def command(program, *args):

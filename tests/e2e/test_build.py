@@ -53,14 +53,12 @@ class StaticExecutables(unittest.TestCase):
 class HotPages(unittest.TestCase):
     """mk/hot.ld and the check that runs after every link (mk/hot-pages.py)."""
 
-    CXX = {"arm": "arm-linux-gnueabihf-g++", "i386": "i686-linux-gnu-g++"}[target.ARCH]
-
     def check(self, program):
         return subprocess.run(["python3", os.path.join(target.ROOT, "mk", "hot-pages.py"),
-                               self.CXX.replace("g++", "nm"), program], stderr=subprocess.PIPE, text=True)
+                               target.tool("nm"), program], stderr=subprocess.PIPE, text=True)
 
     def test_the_calls_sit_on_their_pages(self):
-        nm = subprocess.run([self.CXX.replace("g++", "nm"), os.path.join(target.BUILD, "tosk")],
+        nm = subprocess.run([target.tool("nm"), os.path.join(target.BUILD, "tosk")],
                             stdout=subprocess.PIPE, text=True, check=True).stdout
         address = {f[2]: int(f[0], 16) for f in map(str.split, nm.splitlines()) if len(f) == 3}
         start = address["__hot_start"]
@@ -76,8 +74,9 @@ class HotPages(unittest.TestCase):
             shifted, program = os.path.join(d, "shifted.ld"), os.path.join(d, "tosk")
             with open(shifted, "w") as f:
                 f.write(script)
-            subprocess.run([self.CXX, "-static", "-nostdlib", "-no-pie", "-Wl,-e,_start", "-Wl,-T," + shifted,
-                            os.path.join(target.BUILD, "obj", "host", "tosk.o"), "-Wl,--start-group",
+            subprocess.run([target.tool("g++"), "-static", "-nostdlib", "-no-pie", "-Wl,-e,_start",
+                            "-Wl,-T," + shifted, os.path.join(target.BUILD, "obj", "host", "tosk.o"),
+                            "-Wl,--start-group",
                             os.path.join(target.BUILD, "libhost.a"), os.path.join(target.BUILD, "libtosk.a"),
                             "-lgcc", "-Wl,--end-group", "-o", program], check=True)
             r = self.check(program)

@@ -24,7 +24,6 @@ FILE_TEXT = b"".join(b"%04d%045d\n" % (i, i) for i in range(100))  # what raw_en
 READY = b"ready\n"
 PARTIAL = b"partial"
 HEX = rb"0x[0-9a-f]+"
-TOOLS = {"arm": "arm-linux-gnueabihf-", "i386": "i686-linux-gnu-"}
 
 
 # Where a fault lies in an image with symbols: its offset, its function and
@@ -137,7 +136,7 @@ def rows():
 
 def function_range(name):
     """Where a function of raw_endings lies in its text: [start, end)."""
-    nm = subprocess.run([TOOLS[target.ARCH] + "nm", "-n", os.path.join(GUESTS, "raw_endings.elf")],
+    nm = subprocess.run([target.tool("nm"), "-n", os.path.join(GUESTS, "raw_endings.elf")],
                         stdout=subprocess.PIPE, check=True, text=True).stdout
     symbols = [(int(v, 16) & ~1, n) for v, kind, n in (line.split() for line in nm.splitlines())
                if kind in "tTW"]

@@ -9,16 +9,13 @@ import subprocess
 import tempfile
 import unittest
 
-from target import ARCH, BUILD, NATIVE, ROOT
+from target import ARCH, BUILD, NATIVE, ROOT, tool
 from target import command as target_command
 
 TOSKCC = os.path.join(ROOT, "sdk", "tosk-cc")
 DUMP = os.path.join(ROOT, "build", "native", "tosk-aoutdump")
 GUEST = os.path.join(ROOT, "tests", "guests", "relocs.c")
 MACHINE = {"arm": 103, "i386": 100}
-NM = {"arm": "arm-linux-gnueabihf-nm", "i386": "i686-linux-gnu-nm"}
-AR = {"arm": "arm-linux-gnueabihf-ar", "i386": "i686-linux-gnu-ar"}
-READELF = {"arm": "arm-linux-gnueabihf-readelf", "i386": "i686-linux-gnu-readelf"}
 with open(os.path.join(ROOT, "VERSION")) as f:
     VERSION = f.read().strip()
 SEGMENTS = {"text": 4, "data": 6, "bss": 8}
@@ -41,7 +38,7 @@ def parse_aout(image):
 
 def symbols(elf):
     """Symbol name -> address, from the cross toolchain's nm."""
-    out = subprocess.run([NM[ARCH], elf], stdout=subprocess.PIPE, text=True, check=True).stdout
+    out = subprocess.run([tool("nm"), elf], stdout=subprocess.PIPE, text=True, check=True).stdout
     return {f[2]: int(f[0], 16) for f in (line.split() for line in out.splitlines()) if len(f) == 3}
 
 
@@ -137,7 +134,7 @@ class ToskCC(unittest.TestCase):
                             "size_t strlen(const char *s) { return 7; }\n"
                             'int main(void) { printf("%d\\n", (int)strlen("x")); return 0; }\n')
         self.build("--elf", "-o", "own.elf", "own.c")
-        out = subprocess.run([NM[ARCH], os.path.join(self.dir, "own.elf")], stdout=subprocess.PIPE,
+        out = subprocess.run([tool("nm"), os.path.join(self.dir, "own.elf")], stdout=subprocess.PIPE,
                              text=True, check=True).stdout
         self.assertIn(" T strlen", out)
         self.assertIn(" W printf", out)
@@ -153,7 +150,7 @@ class ToskCC(unittest.TestCase):
         called = {"memcpy", "strcmp", "memcmp"}
         for flags, expected in (([], set()), (["-fno-builtin"], called)):
             self.build("-O2", "-c", *flags, "small.c")
-            out = subprocess.run([NM[ARCH], "-u", os.path.join(self.dir, "small.o")],
+            out = subprocess.run([tool("nm"), "-u", os.path.join(self.dir, "small.o")],
                                  stdout=subprocess.PIPE, text=True, check=True).stdout
             self.assertEqual({line.split()[-1] for line in out.splitlines()} & called, expected, flags)
 
@@ -173,10 +170,10 @@ class ToskCC(unittest.TestCase):
         # What the dump reads back is every function and object of the ELF,
         # in its segment, external or local, at its address (ARM's Thumb bit off).
         elf = os.path.join(self.dir, "with.elf")
-        headers = subprocess.run([READELF[ARCH], "-SW", elf], stdout=subprocess.PIPE, text=True, check=True).stdout
+        headers = subprocess.run([tool("readelf"), "-SW", elf], stdout=subprocess.PIPE, text=True, check=True).stdout
         letters = {".text": "t", ".data": "d", ".bss": "b"}
         sections = {m[1]: letters[m[2]] for m in re.finditer(r"\[\s*(\d+)\] (\.text|\.data|\.bss) ", headers)}
-        out = subprocess.run([READELF[ARCH], "-sW", elf], stdout=subprocess.PIPE, text=True, check=True).stdout
+        out = subprocess.run([tool("readelf"), "-sW", elf], stdout=subprocess.PIPE, text=True, check=True).stdout
         expected = []
         for line in out.splitlines():
             f = line.split()
@@ -251,7 +248,7 @@ class ToskCC(unittest.TestCase):
         # A guest library of the user's own through -L and -l; -lc, -lm and
         # -static accepted; -MD -MF write the dependencies; -std and -W pass.
         self.build("-c", "-o", "lib/twice.o", "lib/twice.c")
-        subprocess.run([AR[ARCH], "rcs", "lib/libtwice.a", "lib/twice.o"], cwd=self.dir, check=True)
+        subprocess.run([tool("ar"), "rcs", "lib/libtwice.a", "lib/twice.o"], cwd=self.dir, check=True)
         self.build("-std=c11", "-Wall", "-Wextra", "-Werror", "-static", "-MD", "-MF", "m.d", "-o", "m.exe",
                    "src/m.c", "-Llib", "-ltwice", "-lm", "-lc", "-Wl,--no-undefined")
         self.assertIn(b"m.o:", self.read("m.d"))
@@ -338,7 +335,7 @@ class Headers(unittest.TestCase):
         declared = set(re.findall(r"\b([A-Za-z_]\w*)\s*\((?:[^()]|\([^()]*\))*\)\s*"
                                   r"(?:__attribute__\s*\(\([^;]*\)\))?\s*;", text)) - {"_Static_assert"}
         self.assertIn("strftime", declared)  # the pattern finds declarations at all
-        nm = subprocess.run([NM[ARCH], "-g", "--defined-only", os.path.join(BUILD, "sdk", "libguest.a")],
+        nm = subprocess.run([tool("nm"), "-g", "--defined-only", os.path.join(BUILD, "sdk", "libguest.a")],
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, check=True).stdout
         defined = {f[2] for f in (line.split() for line in nm.splitlines()) if len(f) == 3}
         self.assertEqual(declared - defined, set())
