@@ -37,8 +37,12 @@ manifest() {
         echo "build/$a/sdk/crt0.o lib/tosk/$a/crt0.o 644"
         echo "build/$a/sdk/libguest.a lib/tosk/$a/libguest.a 644"
     done
-    for h in runtime/include/*.h sdk/include/*.h services/services.h services/slots.h; do
+    for h in runtime/include/*.h services/services.h services/slots.h; do
         echo "$h lib/tosk/include/${h##*/} 644"
+    done
+    # sdk/include keeps its folders (sys/stat.h).
+    (cd sdk/include && find . -name '*.h' | sort) | while read -r h; do
+        echo "sdk/include/${h#./} lib/tosk/include/${h#./} 644"
     done
     echo "sdk/guest.ld lib/tosk/guest.ld 644"
     echo "VERSION lib/tosk/VERSION 644"

@@ -119,7 +119,9 @@ GUEST_RUNTIME := runtime/arch/$(ARCH)/setjmp.S $(wildcard runtime/arch/$(ARCH)/i
     runtime/locale/localeconv.cpp \
     $(addprefix runtime/time/,gmtime.cpp asctime.cpp mktime.cpp difftime.cpp strftime.cpp) \
     $(wildcard runtime/math/*.cpp)
-SDK_OWN := $(patsubst sdk/lib/%.c,$(SDK)/obj/%.o,$(filter-out sdk/lib/slotcheck.c,$(wildcard sdk/lib/*.c)))
+# sdk/lib/posix holds the POSIX essentials, built on the same slots.
+SDK_OWN := $(patsubst sdk/lib/%.c,$(SDK)/obj/%.o,\
+    $(filter-out sdk/lib/slotcheck.c,$(wildcard sdk/lib/*.c sdk/lib/posix/*.c)))
 # The trampolines come first in the archive: ld takes the first member that
 # defines a name, so sdk/lib's versions of slot functions (atexit's exit,
 # the indicators' stream functions) join a guest only with what needs them.
