@@ -111,9 +111,11 @@ uninstall_all() {
         while read -r dest; do
             rm -f "$dir/$dest"
         done
-    # Our own directories; the shared ones (bin, share/man/man1) stay.
-    # A directory that still holds something of someone else's stays too.
-    for d in lib/tosk/arm lib/tosk/i386 lib/tosk/include lib/tosk share/doc/tosk/samples \
+    # Our own directories, deepest first; the shared ones (bin,
+    # share/man/man1) stay. A directory that still holds something of
+    # someone else's stays too.
+    for d in $(cd sdk/include && find . -mindepth 1 -type d | sort -r | sed 's|^\./|lib/tosk/include/|') \
+             lib/tosk/arm lib/tosk/i386 lib/tosk/include lib/tosk share/doc/tosk/samples \
              share/doc/tosk; do
         if [ -d "$dir/$d" ]; then rmdir "$dir/$d" 2>/dev/null || true; fi
     done

@@ -269,25 +269,196 @@ class ToskCC(unittest.TestCase):
                 self.assertIn(f"tosk-cc: {option} cannot be honoured: ", p.stderr)
 
     def test_failures_say_what_to_do(self):
-        # A function that no header declares: an error where it is called.
-        self.write("missing.c", "#include <stdio.h>\nint main(void) { return fileno(stdout); }\n")
+        # A function that no header declares: an error where it is called,
+        # with what guests have, what they lack, and the way for old code.
+        self.write("missing.c", "#include <stdio.h>\nint main(void) { return fork(); }\n")
         p = self.toskcc("-o", "m.exe", "missing.c")
         self.assertEqual(p.returncode, 1)
         self.assertIn("missing.c:2:", p.stderr)
-        self.assertIn("implicit declaration of function 'fileno'", p.stderr.replace("\u2018", "'").replace("\u2019", "'"))
-        self.assertIn("guests have the C library only", p.stderr)
+        self.assertIn("implicit declaration of function 'fork'", p.stderr.replace("\u2018", "'").replace("\u2019", "'"))
+        for phrase in ("guests have the C library and the POSIX essentials", "missing on purpose: processes",
+                       "builds with -Wno-error=implicit-function-declaration"):
+            self.assertIn(phrase, p.stderr)
         self.assertFalse(os.path.exists(os.path.join(self.dir, "m.exe")))
-        # One declared by the guest itself but defined nowhere: ld's error, with the note.
-        self.write("undefined.c", "int open(const char *, int);\nint main(void) { return open(\"x\", 0); }\n")
-        p = self.toskcc("-o", "u.exe", "undefined.c")
+        # That way compiles it, with gcc's warning; then the linker finds no
+        # fork, and the note says what a guest links with.
+        p = self.toskcc("-Wno-error=implicit-function-declaration", "-o", "m.exe", "missing.c")
         self.assertEqual(p.returncode, 1)
-        self.assertIn("undefined reference to `open'", p.stderr)
-        self.assertIn("services table", p.stderr)
+        self.assertIn("warning: implicit declaration of function", p.stderr)
+        self.assertIn("undefined reference to `fork'", p.stderr)
+        self.assertIn("a guest has only the guest library's functions", p.stderr)
 
         p = self.toskcc("--bogus", "missing.c")
         self.assertEqual(p.returncode, 2)
         self.assertIn("unknown option --bogus", p.stderr)
 
+    def run_guest(self, image):
+        return subprocess.run(target_command(os.path.join(BUILD, "tosk-run"), image), cwd=self.dir,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=60)
+
+    def build_and_run(self, *args):
+        """Builds guest.exe from the sources and options given; its output."""
+        self.build("-O2", "-Wall", "-Werror", "-o", "guest.exe", *args)
+        p = self.run_guest("guest.exe")
+        self.assertEqual((p.returncode, p.stderr), (0, ""))
+        return p.stdout
+
+    def predefined(self, *args):
+        """The macros that tosk-cc predefines with these options: name -> value."""
+        p = self.build("-dM", "-E", *args, "-")
+        return dict((m[1], m[2]) for m in re.finditer(r"^#define (\w+) ?(.*)$", p.stdout, re.M))
+
+    def test_the_predefined_macros_describe_a_tosk_guest(self):
+        arch_macro = {"arm": "__arm__", "i386": "__i386__"}[ARCH]
+        cases = [  # options, the C23 spelling thread_local is defined away
+            (["-x", "c"], False), (["-x", "c", "-std=c11"], False), (["-x", "c", "-std=c2x"], True),
+            (["-x", "assembler-with-cpp"], False),
+        ]
+        for options, c23 in cases:
+            with self.subTest(options=options):
+                macros = self.predefined(*options)
+                self.assertEqual(macros.keys() & {"__unix__", "__unix", "unix", "__linux__", "__linux", "linux",
+                                                  "__gnu_linux__"}, set())
+                self.assertEqual((macros["__tosk__"], macros[arch_macro]), ("1", "1"))
+                self.assertEqual(("thread_local" in macros), c23)
+                if options[1] == "c":
+                    self.assertEqual((macros["__STDC_NO_THREADS__"], macros["__STDC_NO_COMPLEX__"]), ("1", "1"))
+                    self.assertNotIn("__STDC_NO_ATOMICS__", macros)
+                    self.assertEqual((macros["_Thread_local"], macros["__thread"]), ("", "_Thread_local"))
+        # Portable code's test of the platform takes the guest's branch.
+        self.write("which.c", "#include <stdio.h>\nint main(void) {\n#if defined(__unix__) || defined(__linux__)\n"
+                              '    puts("unix");\n#elif defined(__tosk__)\n    puts("tosk");\n#endif\n}\n')
+        self.assertEqual(self.build_and_run("which.c"), "tosk\n")
+
+    def test_thread_local_data_is_ordinary_data(self):
+        # Both spellings, with and without initial values, at file and block
+        # scope, static and extern across two files; each keeps its value
+        # from call to call and one address throughout.
+        self.write("count.c", "__thread int hits = 5;\n_Thread_local int misses;\n"
+                              "int *where(void) { static _Thread_local int n = 100; return &n; }\n")
+        self.write("main.c", """#include <stdio.h>
+extern __thread int hits;
+extern _Thread_local int misses;
+int *where(void);
+static _Thread_local char tag[8] = "tls";
+static __thread struct { int calls; const char *name; } state = { 1, "state" };
+int next(void) { static __thread int serial = 40; return ++serial; }
+int main(void)
+{
+    for (int i = 0; i < 3; i++) {
+        hits++, misses += 2, ++*where(), state.calls *= 3;
+        printf("%d %d %d %d %d\\n", hits, misses, *where(), state.calls, next());
+    }
+    printf("%s %s %d\\n", tag, state.name, where() == where());
+    return 0;
+}
+""")
+        want = "6 2 101 3 41\n7 4 102 9 42\n8 6 103 27 43\ntls state 1\n"
+        self.assertEqual(self.build_and_run("-std=c11", "main.c", "count.c"), want)
+        # C23's thread_local, and code for older compilers that defines it as _Thread_local itself.
+        self.write("c23.c", '#include <stdio.h>\n#define thread_local _Thread_local\n'
+                            'int main(void) { static thread_local int n = 7; n *= 6; printf("%d\\n", n); }\n')
+        self.assertEqual(self.build_and_run("-std=c2x", "c23.c"), "42\n")
+        # Preprocessed, the storage class is gone and nothing else is.
+        p = self.build("-E", "count.c")
+        self.assertRegex(p.stdout, r"\n *int hits = 5;\n *int misses;\n"
+                                   r"int \*where\(void\) \{ static int n = 100; return &n; \}\n")
+
+    def test_atomics_of_every_size(self):
+        # Word sizes compile inline; others (3 and 12 bytes, i386's long
+        # double) and the functions behind <stdatomic.h>'s macros come from
+        # the guest library.
+        self.write("atomics.c", r"""#include <stdatomic.h>
+#include <stdio.h>
+#include <string.h>
+struct three { char c[3]; };
+struct twelve { int a[3]; };
+_Atomic int counter = 40;
+_Atomic long long wide = 1;
+_Atomic struct three small = { "ab" };
+_Atomic struct twelve triple = { { 1, 2, 3 } };
+_Atomic long double ld = 1.5L;
+_Atomic double d = 0.25;
+atomic_flag flag = ATOMIC_FLAG_INIT;
+int main(void)
+{
+    atomic_fetch_add(&counter, 2);
+    long long expect = 1;
+    int swapped = atomic_compare_exchange_strong(&wide, &expect, 1LL << 40);
+    int failed = !atomic_compare_exchange_strong(&wide, &expect, 5);
+    printf("%d %d %d %lld %lld\n", atomic_load(&counter), swapped, failed, expect, atomic_load(&wide));
+    struct three s = atomic_load(&small), old = atomic_exchange(&small, ((struct three){ "xy" }));
+    printf("%s %s %s\n", s.c, old.c, atomic_load(&small).c);
+    struct twelve want = { { 1, 2, 3 } }, other = { { 7, 8, 9 } };
+    int first = atomic_compare_exchange_strong(&triple, &want, other);
+    int second = atomic_compare_exchange_strong(&triple, &want, want);
+    struct twelve now = atomic_load(&triple);
+    printf("%d %d %d %d %d\n", first, second, want.a[0], now.a[1], now.a[2]);
+    ld += 2.0L;
+    d *= 4.0;
+    printf("%g %g\n", (double)atomic_load(&ld), atomic_load(&d));
+    int set = atomic_flag_test_and_set(&flag), again = (atomic_flag_test_and_set)(&flag);
+    (atomic_flag_clear)(&flag), (atomic_thread_fence)(memory_order_seq_cst), (atomic_signal_fence)(memory_order_acquire);
+    printf("%d %d %d\n", set, again, atomic_flag_test_and_set_explicit(&flag, memory_order_relaxed));
+    printf("lock-free %d %d %d\n", atomic_is_lock_free(&counter), atomic_is_lock_free(&wide),
+           atomic_is_lock_free(&triple));
+    return 0;
+}
+""")
+        want = ("42 1 1 1099511627776 1099511627776\nab ab xy\n1 0 7 8 9\n3.5 1\n0 1 0\n"
+                "lock-free 1 1 0\n")
+        self.assertEqual(self.build_and_run("-std=c11", "atomics.c"), want)
+
+    def test_tgmath_picks_the_function_of_the_arguments_type(self):
+        cases = [  # call, the type of its result, its value
+            ("sqrt(f)", "float", "1.41421354"), ("sqrt(d)", "double", "1.41421356"),
+            ("sqrt(n)", "double", "1.41421356"), ("sqrt(cf)", "float", "0.707106769"),
+            ("pow(f, 0.5f)", "float", "1.41421354"), ("pow(f, n)", "double", "4"), ("pow(f, d)", "double", "4"),
+            ("atan2(1.0f, 1.0f)", "float", "0.785398185"), ("fma(f, f, 1.0f)", "float", "5"),
+            ("fma(f, 3, 1.0f)", "double", "7"), ("frexp(f, &q)", "float", "0.5"), ("ldexp(f, 3)", "float", "16"),
+            ("nexttoward(1.0f, 2.0L)", "float", "1.00000012"), ("remquo(7.0f, 2.0f, &q)", "float", "-1"),
+            ("lround(f)", "long", "2"), ("llrint(2.5f)", "long long", "2"), ("ilogb(d)", "int", "1"),
+            ("fabs(-3)", "double", "3"), ("sin(sin(f))", "float", "0.789072335"), ("(sqrt)(f)", "double", "1.41421356"),
+            ("HUGE_VALL", "long double", "inf"),
+        ]
+        self.write("tg.c", "#include <stdio.h>\n#include <tgmath.h>\n"
+                           '#define KIND(e) _Generic((e), float: "float", double: "double", long double: "long double", '
+                           'int: "int", long: "long", long long: "long long")\n'
+                           "int main(void)\n{\n    float f = 2.0f; double d = 2.0; int n = 2, q; const float cf = 0.5f;\n" +
+                           "".join(f'    printf("%s %s %.9g\\n", "{call}", KIND({call}), (double)({call}));\n'
+                                   for call, _, _ in cases) + "}\n")
+        self.assertEqual(self.build_and_run("-std=c11", "tg.c", "-lm").splitlines(),
+                         [" ".join(case) for case in cases])
+        # A long double has no function to go to: an error, not a double.
+        self.write("ld.c", "#include <tgmath.h>\nlong double f(long double x) { return sin(x); }\n")
+        p = self.toskcc("-c", "ld.c")
+        self.assertEqual(p.returncode, 1)
+        self.assertRegex(p.stderr, r"_Generic. selector of type .long double. is not compatible")
+
+    def test_the_preprocessors_options_pass_through(self):
+        # -include and -imacros FILE, -iquote, -isystem and -idirafter DIR,
+        # with the value apart or attached. A -isystem directory comes before
+        # the guest headers (its string.h is the one found, and reaches ours
+        # with #include_next); a -idirafter one after them (its string.h is
+        # not found, but a header of its own is).
+        self.write("first.h", "#define FIRST 1\n")
+        self.write("macros.h", "#define FROM_IMACROS 2\n")
+        self.write("quoted/q.h", "#define QUOTED 3\n")
+        self.write("system/string.h", "#define SHADOW 4\n#include_next <string.h>\n")
+        self.write("after/string.h", "#error the guest headers come first\n")
+        self.write("after/late.h", "#define LATE 5\n")
+        self.write("use.c", '#include <stdio.h>\n#include <string.h>\n#include "q.h"\n#include <late.h>\n'
+                            'int main(void) { printf("%d %d %d %d %d %d\\n", FIRST, FROM_IMACROS, QUOTED, SHADOW, '
+                            'LATE, (int)strlen("abc")); }\n')
+        for attached in (False, True):
+            with self.subTest(attached=attached):
+                options = [("-include", "first.h"), ("-imacros", "macros.h"), ("-iquote", "quoted"),
+                           ("-isystem", "system"), ("-idirafter", "after")]
+                args = [a for o, v in options for a in ([o + v] if attached else [o, v])]
+                self.assertEqual(self.build_and_run(*args, "use.c"), "1 2 3 4 5 3\n")
+        # What the macros of _predefs.h are, the user's -include may change.
+        self.write("mine.h", "#undef __tosk__\n#define __tosk__ 2\n")
+        self.assertEqual(self.predefined("-include", "mine.h", "-x", "c")["__tosk__"], "2")
 
     def test_the_converters_refusals_name_the_program_and_what_to_change(self):
         address = "int x; int main(void) { return (int)&x; }\n"
@@ -299,7 +470,9 @@ class ToskCC(unittest.TestCase):
             (None, "static int v; __attribute__((constructor)) static void early(void) { v = 1; }\n"
                    "int main(void) { return v; }\n", [],
              ["section .init_array", "a constructor? guests have none: call the function at the start of main"]),
-            (None, "_Thread_local int t; int main(void) { return t; }\n", [],
+            # Thread-local data that tosk-cc did not compile into ordinary data.
+            (None, '\t.section .tbss,"awT",%nobits\n\t.globl t\nt:\t.space 4\n'
+                   "\t.text\n\t.globl main\nmain:\n\t.section .note.GNU-stack,\"\",%progbits\n", ["-x", "assembler"],
              ["section .tbss", "a guest has one thread"]),
             (None, "char big[6000000]; int main(void) { return big[1]; }\n", [],
              ["larger than the host's program area", "take large buffers from malloc"]),
@@ -324,9 +497,10 @@ class ToskCC(unittest.TestCase):
 class Headers(unittest.TestCase):
     def test_every_function_declared_is_one_a_guest_has(self):
         # The headers, preprocessed as a guest's, declare only what the guest
-        # library defines (the slots' trampolines included).
+        # library defines (the slots' trampolines included); the compiler's
+        # <stdatomic.h> too.
         headers = sorted(n for n in os.listdir(os.path.join(ROOT, "runtime", "include")) if not n.startswith("_"))
-        source = "".join(f"#include <{h}>\n" for h in headers) + "#include <tosk.h>\n"
+        source = "".join(f"#include <{h}>\n" for h in headers + ["tosk.h", "stdatomic.h", "tgmath.h"])
         env = {k: v for k, v in os.environ.items() if k != "TOSK_ARCH"}
         p = subprocess.run([TOSKCC, "--arch", ARCH, "-E", "-x", "c", "-"], input=source, env=env,
                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)

@@ -55,7 +55,8 @@ const BuildCase buildCases[] = {
      "int v; __attribute__((constructor)) static void early(void) { v = 1; } "
      "int _start(void *s) { return v; }", "",
      {"section .init_array lies outside text, data and bss"}},
-    {nullptr, "thread-local data", "__thread int t; int _start(void *s) { return t; }", "",
+    // tosk-cc makes thread-local data ordinary; undone, it is the compiler's.
+    {nullptr, "thread-local data", "#undef __thread\n__thread int t; int _start(void *s) { return t; }", "",
      {"section .tbss lies outside text, data and bss"}},
     {nullptr, "a bss larger than the program area",
      "char big[4999990]; int _start(void *s) { return big[(int)s]; }", "",
