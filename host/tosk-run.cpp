@@ -1,8 +1,10 @@
 // tosk-run: one guest run like a program of this machine. Its arguments
 // reach the guest as its argv, nothing of the host's own is printed (nor
-// echoed: fgets on standard input is line input only on a terminal), errors
-// go to standard error as "tosk-run: prog.exe: cause", and the guest's
-// result, or the signal that ended it, is the process's.
+// echoed: fgets on standard input is line input only on a terminal), its
+// standard streams are a Unix program's (binary, and standard output fully
+// buffered, where they are no terminal), errors go to standard error as
+// "tosk-run: prog.exe: cause", and the guest's result, or the signal that
+// ended it, is the process's. --heap sizes the guest's heap.
 #include <errno.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -11,6 +13,7 @@
 #include "fault.h"
 #include "host/guest.h"
 #include "loader/area.h"
+#include "mm.h"
 #include "services/host.h"
 #include "services/trace.h"
 #include "startup.h"
@@ -24,18 +27,23 @@ using exeload::Failure;
 // Shells' conventions: a program that is not there, one that cannot run.
 constexpr int statusUsage = 2, statusCannotRun = 126, statusNotFound = 127;
 
-const char usage[] = "usage: tosk-run [--trace[=FILE]] [--] prog.exe [arg ...]\n"
+const char usage[] = "usage: tosk-run [--trace[=FILE]] [--heap SIZE] [--] prog.exe [arg ...]\n"
                      "       tosk-run --binfmt | --help | --version\n";
 const char helpText[] =
     "Runs the tosk guest prog.exe (an a.out OMAGIC image) like a program of\n"
     "this machine: the arguments become the guest's argv, standard input,\n"
     "output and error are its own, and its result is the exit status (by the\n"
     "signal, when it faults). Nothing of the host's own is printed; errors go\n"
-    "to standard error.\n"
+    "to standard error. Standard output is line-buffered on a terminal and\n"
+    "fully buffered otherwise; standard input and output are binary (no CR LF\n"
+    "translation) unless they are terminals.\n"
     "\n"
     "  --trace[=FILE]  write a line for each call the guest makes into the\n"
     "              services table (to standard error, or FILE): the slot, its\n"
     "              arguments, its result, the nesting depth\n"
+    "  --heap SIZE give the guest a heap of SIZE bytes (K, M or G after the\n"
+    "              number: KiB, MiB or GiB) instead of 30000000, the default\n"
+    "              and the least; the 5000000-byte program area comes from it\n"
     "  --binfmt    print the line that registers this target's a.out images\n"
     "              with Linux's binfmt_misc, so that ./prog.exe runs directly\n"
     "  --help      print this text\n"
@@ -183,42 +191,123 @@ int binfmt()
     return 0;
 }
 
+// --help, --version and --binfmt, which stand alone; any other option is
+// unknown.
+int standalone(const char *option, bool alone)
+{
+    bool help = !strcmp(option, "--help"), version = !strcmp(option, "--version");
+    bool binfmtLine = !strcmp(option, "--binfmt");
+    if (alone && help) {
+        printf("%s\n%s", usage, helpText);
+        return 0;
+    }
+    if (alone && version) {
+        printf("tosk-run %s (%s)\n", TOSK_VERSION, machineName);
+        return 0;
+    }
+    if (alone && binfmtLine)
+        return binfmt();
+    fprintf(stderr, help || version || binfmtLine ? "tosk-run: %s takes no arguments\n%s"
+                                                  : "tosk-run: unknown option %s\n%s",
+            option, usage);
+    return statusUsage;
+}
+
+// --heap's size: decimal bytes, or a number of KiB, MiB or GiB with K, M or
+// G after it. A value past 32 bits reads as 2^32: too large, whatever it
+// would have wrapped to.
+bool readSize(const char *text, uint64_t *bytes)
+{
+    constexpr uint64_t past32 = uint64_t(1) << 32;
+    uint64_t n = 0;
+    const char *p = text;
+    for (; *p >= '0' && *p <= '9'; p++) {
+        n = n * 10 + (*p - '0');
+        if (n > past32)
+            n = past32;
+    }
+    if (p == text)
+        return false;
+    const char suffixes[] = "KMG";
+    if (*p) {
+        const char *unit = strchr(suffixes, *p);
+        if (!unit || p[1])
+            return false;
+        n <<= 10 * (unit - suffixes + 1);
+    }
+    *bytes = n < past32 ? n : past32;
+    return true;
+}
+
+static_assert(mm::requestLimit == 30000000, "the help and the messages name the default heap");
+
+int refuseHeap(const char *size, const char *cause, int status)
+{
+    fprintf(stderr, "tosk-run: --heap %s: %s\n", size, cause);
+    return status;
+}
+
+// A size that cannot be a heap: not a size, below the default, or more
+// than a 32-bit process addresses. 0 for one that can, in *length.
+int refuseHeapSize(const char *size, uint32_t *length)
+{
+    uint64_t bytes;
+    if (!readSize(size, &bytes))
+        return refuseHeap(size, "not a size: give bytes, or a number of KiB, MiB or GiB with K, M or G after it",
+                          statusUsage);
+    if (bytes < mm::requestLimit)
+        return refuseHeap(size, "below the default heap of 30000000 bytes, which is also the least", statusUsage);
+    if (bytes > UINT32_MAX)
+        return refuseHeap(size, "too large: more than a 32-bit process can address", statusUsage);
+    *length = static_cast<uint32_t>(bytes);
+    return 0;
+}
+
+// Makes the heap that size, before anything is allocated: past the pool,
+// the kernel has to find the memory and the address space for it.
+int sizeHeap(const char *size, uint32_t length)
+{
+    int r = __heapSize(length);
+    if (r == 0)
+        return 0;
+    if (r == -ENOMEM)
+        return refuseHeap(size, "not enough memory, or no room for it in the address space", statusCannotRun);
+    char cause[48];
+    snprintf(cause, sizeof cause, "cannot be had (error %d)", -r);
+    return refuseHeap(size, cause, statusCannotRun);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     fault::reporter = "tosk-run";
     services::completeTable();
-    stream::lineInputOnStdin = terminal::present();
-    // Options come first: --trace before the program, the others alone;
-    // -- ends them, for a program named -x.
+    stream::asUnixProgram();
+    // Options come first: --trace and --heap before the program, the others
+    // alone; -- ends them, for a program named -x.
     int first = 1;
-    const char *traceTo = nullptr;
-    if (argc > 1 && (!strcmp(argv[1], "--trace") || !strncmp(argv[1], "--trace=", 8)))
-        traceTo = argv[first++][7] ? argv[first - 1] + 8 : "";
-    const char *option = first < argc && argv[first][0] == '-' ? argv[first] : nullptr;
-    if (option && !strcmp(option, "--")) {
-        first++;
-    } else if (option && traceTo) {
-        fprintf(stderr, "tosk-run: unknown option %s\n%s", option, usage);
-        return statusUsage;
-    } else if (option) {
-        bool help = !strcmp(option, "--help"), version = !strcmp(option, "--version");
-        bool binfmtLine = !strcmp(option, "--binfmt");
-        if (argc == 2 && help) {
-            printf("%s\n%s", usage, helpText);
-            return 0;
+    const char *traceTo = nullptr, *heap = nullptr;
+    uint32_t heapLength = 0;
+    for (; first < argc && argv[first][0] == '-'; first++) {
+        const char *option = argv[first];
+        if (!strcmp(option, "--")) {
+            first++;
+            break;
         }
-        if (argc == 2 && version) {
-            printf("tosk-run %s (%s)\n", TOSK_VERSION, machineName);
-            return 0;
+        if (!strcmp(option, "--trace") || !strncmp(option, "--trace=", 8)) {
+            traceTo = option[7] ? option + 8 : "";
+        } else if (!strcmp(option, "--heap") || !strncmp(option, "--heap=", 7)) {
+            heap = option[6] ? option + 7 : argv[++first];
+            if (!heap) {
+                fprintf(stderr, "tosk-run: --heap needs a size\n%s", usage);
+                return statusUsage;
+            }
+            if (int status = refuseHeapSize(heap, &heapLength))
+                return status;
+        } else {
+            return standalone(option, argc == 2);
         }
-        if (argc == 2 && binfmtLine)
-            return binfmt();
-        fprintf(stderr, help || version || binfmtLine ? "tosk-run: %s takes no arguments\n%s"
-                                                      : "tosk-run: unknown option %s\n%s",
-                option, usage);
-        return statusUsage;
     }
     if (first >= argc) {
         fprintf(stderr, "tosk-run: no program named\n%s", usage);
@@ -233,6 +322,9 @@ int main(int argc, char **argv)
     if (int status = refuseFile(program))
         return status;
 
+    if (heap)
+        if (int status = sizeHeap(heap, heapLength))
+            return status;
     void *area = calloc(1, programAreaSize);
     if (!area) {
         say(program, "not enough memory for the program area");

@@ -1,4 +1,5 @@
 // Process entry: make the pool executable, run the start-up, end the process.
+// Also the pool's one alternative: a mapping for a heap larger than it.
 #include "pool.h"
 #include "startup.h"
 #include "syscall.h"
@@ -7,8 +8,19 @@ extern "C" {
 
 unsigned char __poolArray[pool::arraySize];
 unsigned char *__poolPtr = __poolArray;
+unsigned long __poolLength = pool::length;
 
 void *__allocmem(unsigned long) { return __poolPtr; }
+
+int __poolMap(unsigned long length)
+{
+    long r = __mmap2(nullptr, length, PROT_READ_WRITE_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (static_cast<unsigned long>(r) >= -4095ul)
+        return static_cast<int>(r);
+    __poolPtr = reinterpret_cast<unsigned char *>(r);
+    __poolLength = length;
+    return 0;
+}
 
 // Called by the arch's _start with the initial stack: argc, argv and a null
 // pointer, the environment and a null pointer, then the auxiliary vector's

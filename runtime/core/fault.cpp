@@ -123,12 +123,13 @@ void report(const Handled &s, const SignalInfo *info, const void *context, int f
     }
 }
 
-// A user stream's record lies in the heap, and so in the pool; any other
-// pointer in the table is damage and is not followed.
+// A user stream's record lies in the heap, and so in the executable region
+// (the pool, or the mapping of a larger heap); any other pointer in the
+// table is damage and is not followed.
 bool inPool(const FILE *f)
 {
-    uintptr_t p = reinterpret_cast<uintptr_t>(f), pool = reinterpret_cast<uintptr_t>(__poolArray);
-    return p % alignof(FILE) == 0 && p >= pool && p <= pool + pool::arraySize - sizeof(FILE);
+    uintptr_t p = reinterpret_cast<uintptr_t>(f), pool = reinterpret_cast<uintptr_t>(__poolPtr);
+    return p % alignof(FILE) == 0 && p >= pool && p <= pool + __poolLength - sizeof(FILE);
 }
 
 // Sends what f holds for its descriptor, when its record still makes sense.

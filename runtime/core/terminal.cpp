@@ -41,6 +41,12 @@ void terminal::enterRaw()
 
 bool terminal::present() { return terminalFd >= 0; }
 
+bool terminal::is(int fd)
+{
+    KernelTermios settings;
+    return __ioctl(fd, TCGETS, &settings) == 0;
+}
+
 void terminal::restore()
 {
     if (terminalFd >= 0)

@@ -55,7 +55,12 @@ namespace mm {
 constexpr uint32_t headerSize = sizeof(mmChunk);
 constexpr uint32_t granule = 80;  // chunk granule, minimum chunk and split threshold
 constexpr uint32_t inUseMark = 0x5A5A;
-constexpr uint32_t requestLimit = 30000000;  // malloc refuses more unasked; also the one block's length
+// The heap's length by default, and its least (__heapSize): the one block's
+// length, and the most malloc takes a request for.
+constexpr uint32_t requestLimit = 30000000;
+// The block begins this far into the executable region (and __mmSupply
+// aligns it up to 8).
+constexpr uint32_t blockOffset = 4;
 constexpr int damageStatus = 1;
 static_assert(headerSize % 8 == 0 && granule % 8 == 0, "chunks and user areas stay 8-byte aligned");
 // A chunk carved a granule or more past another's start leaves that one's
@@ -79,6 +84,18 @@ void __mmDef(mmControl *m);
 void __mmInit(mmControl *m);
 void __mmTerm(mmControl *m);
 void __mmSupply(mmControl *m, void *start, uint32_t length);
+
+// The heap's length: the one block's, and the most malloc takes a request
+// for and free believes a chunk holds. mm::requestLimit unless __heapSize
+// set another.
+extern uint32_t __heapLength;
+
+// Sizes the heap, before the first allocation: from mm::requestLimit up, in
+// the pool while it holds the block and otherwise in a mapping of its own.
+// Returns 0, or a negated error number: -EINVAL below the least or once the
+// heap is in use, -ENOMEM for a region past 32 bits, and the kernel's for a
+// mapping it refused.
+int __heapSize(uint32_t length);
 void *__mmAlloc(mmControl *m, uint32_t size, int32_t owner);
 void __mmFree(mmControl *m, void *ptr);
 int __mmRealloc(mmControl *m, void *ptr, uint32_t size);

@@ -18,6 +18,8 @@ void enterRaw();
 void restore();
 // Whether standard input was a terminal at start-up.
 bool present();
+// Whether the descriptor is a terminal now.
+bool is(int fd);
 }
 
 extern "C" {

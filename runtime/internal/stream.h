@@ -67,6 +67,13 @@ char *lineInput(char *s, int n);
 // so that a guest reading a pipe or a file does not echo what it reads.
 extern bool lineInputOnStdin;
 
+// The standard streams of a guest run as a program of this machine (tosk-run),
+// where they are no terminal: standard input and output binary, and standard
+// output fully buffered, as ISO C has it for a stream that is not
+// interactive. Line input on standard input only from a terminal. Standard
+// error stays as it is.
+void asUnixProgram();
+
 }  // namespace stream
 
 // A record initialised with only some fields named is idle and has no

@@ -29,6 +29,7 @@
 #define SYS_rt_sigprocmask 175
 #define SYS_getcwd 183
 #define SYS_sigaltstack 186
+#define SYS_mmap2 192
 #define SYS_stat64 195
 
 // open flags and the realtime clock, the same on both targets.
@@ -47,6 +48,9 @@
 #define TCSETS 0x5402
 
 #define PROT_READ_WRITE_EXEC 7
+// mmap flags: memory of the process's own, zero-filled, backed by no file.
+#define MAP_PRIVATE 0x02
+#define MAP_ANONYMOUS 0x20
 
 // Signals as the kernel numbers them, the same on both targets. (The C
 // library's own signal table, <signal.h>, numbers its signals 0 to 6.)
@@ -111,6 +115,7 @@ struct linux_dirent {
 extern "C" {
 long __syscall(long number, long a, long b, long c);
 long __syscall4(long number, long a, long b, long c, long d);
+long __syscall6(long number, long a, long b, long c, long d, long e, long f);
 
 [[noreturn]] void __exita(int status);
 int __read(int fd, void *buf, unsigned count);
@@ -125,6 +130,9 @@ int __mkdir(const char *path, int mode);
 int __rmdir(const char *path);
 int __ioctl(int fd, unsigned long request, void *arg);
 int __mprotect(void *addr, unsigned long length, int prot);
+// The mapping's address, or a negated error number: -4095 to -1, whereas a
+// mapping may lie above 2 GiB, where addresses read as negative too.
+long __mmap2(void *addr, unsigned long length, int prot, int flags, int fd, unsigned long pageOffset);
 int __getdents(int fd, void *buf, unsigned count);
 long __time(void);
 int __dup(int fd);

@@ -1,5 +1,7 @@
 // The standard allocation functions, fronts over the memory manager. The
-// first malloc that reaches the empty manager supplies it with the pool.
+// first malloc that reaches the empty manager supplies it with the heap's
+// one block, from the executable region (the pool, unless __heapSize
+// mapped a larger one).
 // None of them sets errno: C asks for a null pointer only, and a caller's
 // errno stays as it was.
 #include <stdlib.h>
@@ -9,19 +11,20 @@
 
 using namespace mm;
 
+static_assert(blockOffset + requestLimit <= pool::length, "the default heap's block lies inside the pool");
+
+constinit uint32_t __heapLength = requestLimit;
+
 namespace {
-// The block begins this far into the pool (and __mmSupply aligns it up to 8).
-constexpr unsigned long blockOffset = 4;
-static_assert(blockOffset + requestLimit <= pool::length, "the block lies inside the pool");
 
 // The first request: an empty manager fails it and changes nothing in
-// failing, so the pool is supplied first.
+// failing, so the heap is supplied first.
 [[gnu::noinline]] void *firstMalloc(size_t size)
 {
-    unsigned char *base = static_cast<unsigned char *>(__allocmem(requestLimit));
+    unsigned char *base = static_cast<unsigned char *>(__allocmem(__heapLength));
     if (!base)
         return nullptr;
-    __mmSupply(&__memmgr, base + blockOffset, requestLimit);
+    __mmSupply(&__memmgr, base + blockOffset, __heapLength);
     return __mmAlloc(&__memmgr, size, 0);
 }
 }
@@ -30,7 +33,7 @@ extern "C" {
 
 void *malloc(size_t size)
 {
-    if (size > requestLimit)
+    if (size > __heapLength)
         return nullptr;
     if (!__memmgr.allhead)
         return firstMalloc(size);
@@ -42,7 +45,7 @@ void *calloc(size_t count, size_t size)
     uint64_t total = static_cast<uint64_t>(count) * size;
     if (total > UINT32_MAX)
         return nullptr;
-    // The pool, the only memory this manager is ever supplied with, starts
+    // The heap's one block, in the pool or in a fresh mapping, starts
     // zero-filled: only what lies below the high-water mark from before this
     // allocation can have been written since.
     unsigned char *dirty = __memmgr.highwater;
@@ -55,7 +58,7 @@ void *calloc(size_t count, size_t size)
 
 void free(void *ptr)
 {
-    if (!ptr || static_cast<uint32_t *>(ptr)[-1] > requestLimit)
+    if (!ptr || static_cast<uint32_t *>(ptr)[-1] > __heapLength)
         return;
     __mmFree(&__memmgr, ptr);
 }

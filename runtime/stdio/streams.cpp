@@ -2,6 +2,7 @@
 // buffers are static and constant-initialised, so the streams work from the
 // first instruction, before any start-up and without the memory manager.
 #include <stdlib.h>
+#include "startup.h"
 #include "stream.h"
 
 using namespace stream;
@@ -41,6 +42,18 @@ void __stdioInit(void)
         entry = nullptr;
 }
 
+}
+
+void stream::asUnixProgram()
+{
+    bool terminalIn = terminal::present();
+    lineInputOnStdin = terminalIn;
+    if (!terminalIn)
+        __stdStreams[0].flags &= ~text;
+    if (!terminal::is(1)) {
+        __stdStreams[1].flags &= ~text;
+        __stdStreams[1].mode = _IOFBF;
+    }
 }
 
 bool stream::isStandard(const FILE *f)

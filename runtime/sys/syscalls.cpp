@@ -17,6 +17,10 @@ int __mkdir(const char *path, int mode) { return __syscall(SYS_mkdir, L(path), m
 int __rmdir(const char *path) { return __syscall(SYS_rmdir, L(path), 0, 0); }
 int __ioctl(int fd, unsigned long request, void *arg) { return __syscall(SYS_ioctl, fd, L(request), L(arg)); }
 int __mprotect(void *addr, unsigned long len, int prot) { return __syscall(SYS_mprotect, L(addr), L(len), prot); }
+long __mmap2(void *addr, unsigned long len, int prot, int flags, int fd, unsigned long pageOffset)
+{
+    return __syscall6(SYS_mmap2, L(addr), L(len), prot, flags, fd, L(pageOffset));
+}
 int __getdents(int fd, void *buf, unsigned n) { return __syscall(SYS_getdents, fd, L(buf), n); }
 int __dup(int fd) { return __syscall(SYS_dup, fd, 0, 0); }
 int __stat(const char *name, KernelStat *st) { return __syscall(SYS_stat64, L(name), L(st), 0); }

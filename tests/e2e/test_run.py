@@ -1,7 +1,8 @@
 """tosk-run as a script uses it: argument vectors that reach the guest's
 argv unchanged, the guest's result as the exit status, standard output with
 nothing but the guest's, and every refusal on standard error as
-"tosk-run: prog.exe: cause" with its status."""
+"tosk-run: prog.exe: cause" with its status; standard streams as a Unix
+program's, and the heap that --heap sizes."""
 import os
 import re
 import shutil
@@ -11,13 +12,13 @@ import unittest
 
 import target
 from aout import image, words
-from host import GUESTS, HostTest
+from host import GUESTS, WAIT, HostTest, open_terminal, read_until
 from test_loader import failures
 
 RUN = os.path.join(target.BUILD, "tosk-run")
 OTHER = {"arm": "i386", "i386": "arm"}[target.ARCH]
 MACHINE = {"arm": 0x67, "i386": 0x64}
-USAGE = (b"usage: tosk-run [--trace[=FILE]] [--] prog.exe [arg ...]\n"
+USAGE = (b"usage: tosk-run [--trace[=FILE]] [--heap SIZE] [--] prog.exe [arg ...]\n"
          b"       tosk-run --binfmt | --help | --version\n")
 with open(os.path.join(target.ROOT, "VERSION")) as f:
     VERSION = f.read().strip()
@@ -45,14 +46,17 @@ def expected_argv(program, args):
     return b"%d" % (len(args) + 1) + b"".join(b" [%s]" % a.encode() for a in [program, *args]) + b"\n"
 
 
-class ToskRun(HostTest):
+class RunTest(HostTest):
+    def run_(self, *args, **kw):
+        kw.setdefault("stdin", subprocess.DEVNULL)
+        return subprocess.run(target.command(RUN, *args), cwd=self.dir, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=60, **kw)
+
+
+class ToskRun(RunTest):
     def setUp(self):
         super().setUp()
         self.guests("args.exe", "result.exe", "quit.exe")
-
-    def run_(self, *args, **kw):
-        return subprocess.run(target.command(RUN, *args), cwd=self.dir, stdin=subprocess.DEVNULL,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60, **kw)
 
     def test_argument_vectors_come_back_unchanged(self):
         many = [f"p{i}" for i in range(1, 50)]
@@ -102,13 +106,17 @@ class ToskRun(HostTest):
 
     def test_a_fault_ends_it_by_the_signal_with_a_report(self):
         self.guests("raw_endings.exe")
-        p = self.run_("raw_endings.exe", "null")
-        self.assertEqual(p.returncode, -signal.SIGSEGV)
-        self.assertRegex(p.stderr, rb"^ready\ntosk-run: raw_endings\.exe: signal 11 \(SIGSEGV\) at 0x[0-9a-f]+ "
-                                   rb"\(text\+0x[0-9a-f]+ in null_write\+0x[0-9a-f]+(, called from _start\+0x[0-9a-f]+)?\), "
-                                   rb"fault address 0x0\n")
-        self.assertEqual(p.stdout, b"partial")
-        self.assertEqual(self.read("out.txt")[:5], b"00000")
+        # The stream of out.txt lies in the heap: in the pool, or in the
+        # mapping of a larger heap, where the report must find it too.
+        for heap in ([], ["--heap", "256M"]):
+            with self.subTest(heap=heap):
+                p = self.run_(*heap, "raw_endings.exe", "null")
+                self.assertEqual(p.returncode, -signal.SIGSEGV)
+                self.assertRegex(p.stderr, rb"^ready\ntosk-run: raw_endings\.exe: signal 11 \(SIGSEGV\) at 0x[0-9a-f]+ "
+                                           rb"\(text\+0x[0-9a-f]+ in null_write\+0x[0-9a-f]+(, called from _start\+0x[0-9a-f]+)?\), "
+                                           rb"fault address 0x0\n")
+                self.assertEqual(p.stdout, b"partial")
+                self.assertEqual(self.read("out.txt")[:5], b"00000")
 
     def test_each_refusal_names_its_cause(self):
         os.mkdir(os.path.join(self.dir, "subdir"))
@@ -187,6 +195,117 @@ class ToskRun(HostTest):
         magic = bytes.fromhex(re.search(rb"::((?:\\x..){4}):", p.stdout)[1].replace(b"\\x", b"").decode())
         with open(os.path.join(GUESTS, "args.exe"), "rb") as f:
             self.assertEqual(f.read(3), magic[:3])
+
+
+LINES = b"".join(b"%d\n" % i for i in range(1000))
+assert len(LINES) <= 4096  # one packet of a packet-mode pipe holds it (PIPE_BUF)
+
+
+class Streams(RunTest):
+    """Standard output fully buffered unless it is a terminal, and standard
+    input and output binary unless they are terminals."""
+
+    def setUp(self):
+        super().setUp()
+        self.guests("stdstreams.exe")
+
+    def writes(self, how, end=None):
+        """Runs "stdstreams.exe lines 1000 HOW" with standard output into a
+        pipe in packet mode, where each write arrives as a read of its own
+        (up to 4096 bytes); `end`, a signal, is sent once the guest is ready.
+        Returns the writes and the status."""
+        r, w = os.pipe2(os.O_DIRECT)
+        p = subprocess.Popen(target.command(RUN, "stdstreams.exe", "lines", 1000, how), cwd=self.dir,
+                             stdin=subprocess.PIPE, stdout=w, stderr=subprocess.PIPE)
+        os.close(w)
+        with p, open(r, "rb", buffering=0) as out:
+            if end:
+                read_until(p.stderr.fileno(), b"ready\n")
+                p.send_signal(end)
+            writes = list(iter(lambda: out.read(65536), b""))
+            p.stdin.close()
+            return writes, p.wait(WAIT)
+
+    def test_a_thousand_lines_are_one_write_however_the_guest_ends(self):
+        ends = [("return", None, 0), ("exit", None, 3), ("fault", None, -signal.SIGSEGV),
+                ("wait", signal.SIGTERM, -signal.SIGTERM)]
+        for how, end, status in ends:
+            with self.subTest(how=how):
+                self.assertEqual(self.writes(how, end), ([LINES], status))
+
+    def test_a_terminal_gets_each_line_at_once(self):
+        # Standard input is a pipe, so nothing but line buffering sends a
+        # line before the guest blocks reading the next.
+        master, slave = open_terminal(self)
+        p = subprocess.Popen(target.command(RUN, "stdstreams.exe", "echo"), cwd=self.dir,
+                             stdin=subprocess.PIPE, stdout=slave, stderr=subprocess.PIPE)
+        with p:
+            seen = b""
+            for line in (b"one\n", b"two\n"):
+                p.stdin.write(line)
+                p.stdin.flush()
+                seen = read_until(master, line.replace(b"\n", b"\r\n"), seen)
+            p.stdin.close()
+            self.assertEqual(p.wait(WAIT), 0)
+        self.assertEqual(seen, b"one\r\ntwo\r\n")
+
+    def test_binary_through_pipes_and_files(self):
+        # CR LF pairs split across every read of the guest's buffers, lone
+        # CRs, and a CR at the very end.
+        data = bytes(range(256)) * 30 + b"\r\n" * 5000 + b"x\r" * 100 + b"\r"
+        self.write("in.bin", data)
+        with open(os.path.join(self.dir, "in.bin"), "rb") as f:
+            p = self.run_("stdstreams.exe", "copy", stdin=f)
+        self.assertEqual((p.returncode, p.stdout), (0, data))
+        p = self.run_("stdstreams.exe", "copy", input=data, stdin=None)
+        self.assertEqual((p.returncode, p.stdout), (0, data))
+        # tosk keeps its standard input a text stream.
+        p = self.tosk("-shell", "-quiet", "stdstreams.exe", "copy", input=data)
+        self.assertEqual(p.returncode, 0)
+        self.assertIn(data.replace(b"\r\n", b"\n"), p.stdout)
+
+
+NOT_A_SIZE = "not a size: give bytes, or a number of KiB, MiB or GiB with K, M or G after it"
+BELOW = "below the default heap of 30000000 bytes, which is also the least"
+TOO_LARGE = "too large: more than a 32-bit process can address"
+NO_ROOM = "not enough memory, or no room for it in the address space"
+
+
+class Heap(RunTest):
+    def setUp(self):
+        super().setUp()
+        self.guests("heap.exe")
+
+    def test_the_heap_holds_what_its_size_allows(self):
+        # heap.exe N takes N MB and writes every page of it. The program
+        # area comes from the heap, so a guest that runs at all under a
+        # larger heap runs from the mapping: it is executable.
+        cases = [([], 20, 0), ([], 25, 1), ([], 40, 1),  # 25 MB: just past what the default leaves
+                 (["--heap", "30000000"], 40, 1),
+                 (["--heap", "30965756"], 25, 0),  # the largest heap that the pool holds
+                 (["--heap", "30965757"], 25, 0),  # the smallest in a mapping
+                 (["--heap", "40000K"], 40, 1),  # the program area takes its share
+                 (["--heap", "48000K"], 40, 0), (["--heap", "256M"], 200, 0), (["--heap=256M"], 40, 0)]
+        for heap, mb, status in cases:
+            with self.subTest(heap=heap, mb=mb):
+                p = self.run_(*heap, "heap.exe", mb)
+                shown = b"%d MB\n" % mb if status == 0 else b"no %d MB\n" % mb
+                self.assertEqual((p.returncode, p.stdout, p.stderr), (status, shown, b""))
+
+    def test_sizes_that_cannot_be_a_heap_are_refused(self):
+        cases = [("12Q", NOT_A_SIZE, 2), ("-1", NOT_A_SIZE, 2), ("", NOT_A_SIZE, 2), ("1.5G", NOT_A_SIZE, 2),
+                 ("256m", NOT_A_SIZE, 2), ("M", NOT_A_SIZE, 2), ("256MB", NOT_A_SIZE, 2), (" 256M", NOT_A_SIZE, 2),
+                 ("0", BELOW, 2), ("29999999", BELOW, 2), ("28M", BELOW, 2),
+                 ("4G", TOO_LARGE, 2), ("4194304K", TOO_LARGE, 2), ("4294967296", TOO_LARGE, 2),
+                 ("99999999999999999999999", TOO_LARGE, 2), ("17179869184G", TOO_LARGE, 2),
+                 ("4294967295", NO_ROOM, 126), ("4095M", NO_ROOM, 126)]
+        for size, cause, status in cases:
+            with self.subTest(size=size):
+                p = self.run_("--heap", size, "heap.exe", 1)
+                self.assertEqual((p.returncode, p.stdout, p.stderr.decode()),
+                                 (status, b"", f"tosk-run: --heap {size}: {cause}\n"))
+        p = self.run_("--heap")
+        self.assertEqual((p.returncode, p.stdout, p.stderr), (2, b"", b"tosk-run: --heap needs a size\n" + USAGE))
 
 
 if __name__ == "__main__":

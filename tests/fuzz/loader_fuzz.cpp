@@ -163,9 +163,15 @@ extern "C" long toskSyscall(long number, long a, long b, long c)
 }
 
 // Only the signal handlers make calls of four arguments, and start-up, which
-// installs them, never runs here.
+// installs them, never runs here; nor does the heap's mapping, the one call
+// of six, which only a front end's larger heap makes.
 extern "C" long toskSyscall4(long number, long, long, long, long) asm("tosk___syscall4");
 extern "C" long toskSyscall4(long number, long, long, long, long) { fail("unexpected system call %ld", number); }
+extern "C" long toskSyscall6(long number, long, long, long, long, long, long) asm("tosk___syscall6");
+extern "C" long toskSyscall6(long number, long, long, long, long, long, long)
+{
+    fail("unexpected system call %ld", number);
+}
 
 // The system-call routine's companion: the kernel entry it calls, which the
 // process entry (never run here) would note.

@@ -37,6 +37,31 @@ __syscall4:
     ret
     .size __syscall4, . - __syscall4
 
+# long __syscall6(long number, long a, long b, long c, long d, long e, long f)
+# mmap2's six arguments: the last three in esi, edi and ebp, all callee-saved.
+# The vDSO's entry keeps ebp on the user stack, where the kernel reads it.
+    .global __syscall6
+    .type __syscall6, @function
+__syscall6:
+    push %ebx
+    push %esi
+    push %edi
+    push %ebp
+    mov 20(%esp), %eax
+    mov 24(%esp), %ebx
+    mov 28(%esp), %ecx
+    mov 32(%esp), %edx
+    mov 36(%esp), %esi
+    mov 40(%esp), %edi
+    mov 44(%esp), %ebp
+    call *__kernelEntry
+    pop %ebp
+    pop %edi
+    pop %esi
+    pop %ebx
+    ret
+    .size __syscall6, . - __syscall6
+
     .global __syscallInterrupt
     .type __syscallInterrupt, @function
 __syscallInterrupt:
