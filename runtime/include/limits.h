@@ -27,4 +27,8 @@
 #define LLONG_MAX 9223372036854775807LL
 #define ULLONG_MAX 18446744073709551615ULL
 
+/* POSIX's: the longest path and name that Linux takes, with the null. */
+#define PATH_MAX 4096
+#define NAME_MAX 255
+
 #endif

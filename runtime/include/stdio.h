@@ -66,6 +66,10 @@ int rename(const char *oldname, const char *newname);
 char *tmpnam(char *s);
 void perror(const char *s);
 
+/* A guest's own: a stream's descriptor and a descriptor's stream (<unistd.h>). */
+int fileno(FILE *stream);
+FILE *fdopen(int fd, const char *mode);
+
 int printf(const char *format, ...) __attribute__((format(printf, 1, 2)));
 int fprintf(FILE *stream, const char *format, ...) __attribute__((format(printf, 2, 3)));
 int sprintf(char *s, const char *format, ...) __attribute__((format(printf, 2, 3)));

@@ -22,6 +22,12 @@ struct tm {
     int tm_isdst;
 };
 
+struct timespec {
+    time_t tv_sec;
+    long tv_nsec;
+};
+#define TIME_UTC 1
+
 __BEGIN_DECLS
 time_t time(time_t *t);
 clock_t clock(void);
@@ -34,6 +40,8 @@ char *ctime(const time_t *t);
 time_t mktime(struct tm *tm);
 double difftime(time_t end, time_t start);
 size_t strftime(char *s, size_t max, const char *format, const struct tm *tm);
+/* A guest's own: the calendar time in whole seconds, tv_nsec 0. */
+int timespec_get(struct timespec *ts, int base);
 __END_DECLS
 
 #endif

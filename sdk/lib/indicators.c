@@ -3,7 +3,7 @@
  * ended (at the end of the file or on an error, which a guest cannot tell
  * apart: both set the end-of-file indicator) and a write that failed (the
  * error indicator). It clears them where C does: ungetc and fseek the first,
- * rewind and clearerr both, fclose forgets the stream.
+ * rewind and clearerr both, fclose (fclose.c) forgets the stream.
  *
  * Linked only with a guest that calls feof or ferror: then these versions of
  * the stream functions take the place of the plain slot calls. Each guest
@@ -12,6 +12,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <tosk.h>
+#include "notes.h"
 
 enum { at_end = 1, failed = 2 };
 
@@ -155,8 +156,6 @@ void clearerr(FILE *f)
     clear(f, at_end | failed);
 }
 
-int fclose(FILE *f)
-{
-    clear(f, at_end | failed);
-    return __tosk_services->fclose(f);
-}
+/* fclose.c's fclose calls this before it closes a stream. */
+KEEPS_STREAM_NOTES;
+void __tosk_forget_indicators(FILE *f) { clear(f, at_end | failed); }

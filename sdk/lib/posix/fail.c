@@ -1,0 +1,10 @@
+/* The errno rule of the POSIX functions (descriptor.h). */
+#include <errno.h>
+#include <tosk.h>
+#include "descriptor.h"
+
+int __tosk_fail(int error)
+{
+    errno = tosk_errnum(error);
+    return -1;
+}

@@ -1,0 +1,3 @@
+#include <strings.h>
+
+int ffs(int i) { return __builtin_ffs(i); }
