@@ -4,6 +4,9 @@ extern "C" {
 
 double exp(double x)
 {
+    double r;
+    if (__builtin_fabs(x) < 708 && math::quickExp(x, r))
+        return r;
     if (isnan(x))
         return x;
     if (x > math::expOverflow)

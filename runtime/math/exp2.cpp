@@ -11,9 +11,9 @@ double exp2(double x)
         return isinf(x) ? x : math::ranged(HUGE_VAL);
     if (x < -1080)
         return isinf(x) ? 0 : math::ranged(0.0);
-    // x = k/32 + f exactly, and 2^x = 2^(k/32) e^(f ln2).
-    double k = math::integral(x * 32, math::Rounding::halfEven);
-    double f = x - k / 32;
+    // x = k/128 + f exactly, and 2^x = 2^(k/128) e^(f ln2).
+    double k = math::integral(x * 128, math::Rounding::halfEven);
+    double f = x - k / 128;
     math::Pair r = math::ln2 * f;
     math::Scaled e = math::expScaled(static_cast<int>(k), math::expm1Reduced(r));
     return math::ranged(math::toDouble(e));

@@ -142,11 +142,15 @@ inline double scale(double x, int k)
 // x * 2^k in two exact steps, where x 2^(k/2) and the result are normal.
 inline double scaleExactly(double x, int k) { return x * twoTo(k / 2) * twoTo(k - k / 2); }
 
-// A domain error: NaN.
+// A domain error: the NaN of the processor's own invalid operation (on the
+// x87 negative, on ARM positive), as a program of the machine's C library
+// gets it, and with the invalid flag raised.
 inline double domainError()
 {
     errno = EDOM;
-    return __builtin_nan("");
+    double zero = 0;
+    __asm__("" : "+m"(zero));  // no folding: the hardware divides
+    return zero / zero;
 }
 
 // A pole error: the exact result is an infinity.

@@ -45,7 +45,7 @@ inline Pair toPair(Scaled s)
     return {s.m.hi * power, s.m.lo * power};
 }
 
-// e^x, in exponential.cpp. The argument x = k ln2/32 + r, |r| <= ln2/64
+// e^x, in exponential.cpp. The argument x = k ln2/128 + r, |r| <= ln2/256
 // (|x.hi| below 750):
 struct ExpArgument {
     int k;
@@ -54,9 +54,12 @@ struct ExpArgument {
 ExpArgument expArgument(Pair x);
 // e^r - 1 for such an r, to about 2^-62 relative;
 Pair expm1Reduced(Pair r);
-// 2^(k/32) (1 + p), with p from expm1Reduced.
+// 2^(k/128) (1 + p), with p from expm1Reduced.
 Scaled expScaled(int k, Pair p);
 Scaled exponential(Pair x);
+// e^x for |x| < 708, in double arithmetic: false where its rounding is not
+// sure, for exponential to decide.
+bool quickExp(double x, double &result);
 // e^x - 1 for |x| < 40.
 Pair expm1Pair(double x);
 // The largest x whose e^x is finite: the double just below ln(DBL_MAX).
@@ -69,6 +72,9 @@ struct Logarithm {
     Pair rest;
 };
 Logarithm logParts(double x);
+// log x for a finite x > 0 in double arithmetic, from the same table:
+// false where its rounding is not sure, for logarithm to decide.
+bool quickLog(double x, double &result);
 Pair logarithm(double x);
 // log of a positive double-double.
 Pair logarithm(Pair x);

@@ -5,6 +5,8 @@ extern "C" {
 double log(double x)
 {
     double r;
+    if (x > 0 && x <= DBL_MAX && math::quickLog(x, r))
+        return r;
     if (math::logOutside(x, r))
         return r;
     return math::value(math::logarithm(x));

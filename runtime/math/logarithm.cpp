@@ -149,30 +149,57 @@ constexpr uint64_t bitsOfLeast = 0x3fe6000000000000;  // 0.6875
 // 2^-73 r.
 constexpr double taylor[] = {1.0 / 3, -1.0 / 4, 1.0 / 5, -1.0 / 6, 1.0 / 7, -1.0 / 8, 1.0 / 9, -1.0 / 10};
 
+// x = 2^exponent m, and r = m/c - 1 exactly for m's interval c.
+struct Argument {
+    int exponent;
+    const Interval &c;
+    double r;
+};
+
+Argument argument(double x)
+{
+    uint64_t b = math::bits(math::narrow(x));
+    int e = 0;
+    if (b < uint64_t{1} << 52) {  // subnormal
+        b = math::bits(x * 0x1p54);
+        e = -54;
+    }
+    uint64_t u = b - bitsOfLeast;
+    int shift = static_cast<int>(static_cast<int64_t>(u) >> 52);
+    const Interval &c = intervals[u >> 45 & 127];
+    double m = math::fromBits(b - (static_cast<uint64_t>(shift) << 52));
+    // m/c - 1 in two exact steps: m's upper half times 1/c is exact and
+    // close to 1, and the rest adds bits that the exact result has room for.
+    double mh = math::upperHalf(m);
+    return {e + shift, c, (mh * c.inverse - 1) + (m - mh) * c.inverse};
+}
+
 }  // namespace
 
 namespace math {
 
 Logarithm logParts(double x)
 {
-    uint64_t b = bits(narrow(x));
-    int e = 0;
-    if (b < uint64_t{1} << 52) {  // subnormal
-        b = bits(x * 0x1p54);
-        e = -54;
-    }
-    uint64_t u = b - bitsOfLeast;
-    int shift = static_cast<int>(static_cast<int64_t>(u) >> 52);
-    const Interval &c = intervals[u >> 45 & 127];
-    double m = fromBits(b - (static_cast<uint64_t>(shift) << 52));
-    // m/c - 1 in two exact steps: m's upper half times 1/c is exact and
-    // close to 1, and the rest adds bits that the exact result has room for.
-    double mh = upperHalf(m);
-    double r = (mh * c.inverse - 1) + (m - mh) * c.inverse;
+    Argument a = argument(x);
+    double r = a.r;
     Pair square = product(r, r);
     Pair p = quickSum(r, -0.5 * square.hi);
     p = quickSum(p.hi, p.lo - 0.5 * square.lo + r * square.hi * polynomial(r, taylor));
-    return {e + shift, c.log + p};
+    return {a.exponent, a.c.log + p};
+}
+
+bool quickLog(double x, double &result)
+{
+    Argument a = argument(x);
+    double r = a.r, r2 = r * r;
+    Pair head = quickSum(ln2.hi * a.exponent, a.c.log.hi);  // the product is exact
+    Pair v = sum(head.hi, r);
+    double lo = v.lo + head.lo + (ln2.lo * a.exponent + a.c.log.lo) + r2 * (-0.5 + r * polynomial(r, taylor));
+    // r is exact and |r| <= 2^-7: r^2 rounds by 2^-54 r^2, the sums of lo
+    // by 5 2^-53 of its terms, at most 2^-52 |v.hi| + 2^-34 + r^2/2; the
+    // series leaves out less than 2^-73 |r|.
+    double bound = 0x1p-50 * r2 + (0x1p-72 * __builtin_fabs(r) + 0x1p-82 * __builtin_fabs(v.hi));
+    return surelyRounded({v.hi, lo}, bound, result);
 }
 
 Pair logarithm(double x)

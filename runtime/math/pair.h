@@ -102,6 +102,24 @@ inline Pair squareRoot(Pair a)
 // The double nearest hi + lo.
 inline double value(Pair a) { return narrow(a.hi + a.lo); }
 
+// The fast paths' rounding test: true, and in r the double nearest a, when
+// every value within bound of a rounds to that same normal double, so that
+// the exact result does too; false where that is not sure.
+inline bool surelyRounded(Pair a, double bound, double &r)
+{
+    Pair s = quickSum(a.hi, a.lo);
+    uint64_t b = bits(s.hi);
+    // Half the gap to the neighbour on lo's side: half an ulp of s.hi's
+    // binade, a quarter below a power of two; none for a subnormal.
+    double half = fromBits(b & uint64_t{0x7ff} << 52) * 0x1p-53;
+    if (!(b & fractionOf<double>) && (s.lo < 0) != (s.hi < 0))
+        half *= 0.5;
+    if (!(b & uint64_t{0x7ff} << 52) || !(__builtin_fabs(s.lo) + bound < half))
+        return false;
+    r = s.hi;
+    return true;
+}
+
 // c[0] + c[1] x + ... + c[N-1] x^(N-1), by Horner's rule in double.
 template <size_t N> double polynomial(double x, const double (&c)[N])
 {

@@ -56,10 +56,10 @@ def chebyshev(f, a, b, degree, center=0):
 
 
 def exponential():
-    print("// powers: 2^(j/32)")
-    print(rows((hp(pair(mp.mpf(2) ** (mp.mpf(j) / 32))) for j in range(32)), 1) + ",")
-    step = mp.log(2) / 32
-    hi = cut(step, 37)
+    print("// powers: 2^(j/128)")
+    print(rows((hp(pair(mp.mpf(2) ** (mp.mpf(j) / 128))) for j in range(128)), 1) + ",")
+    step = mp.log(2) / 128
+    hi = cut(step, 35)
     print("ln2Hi, ln2Lo:", h(hi), h(nearest(step - hi)), " invLn2:", h(nearest(1 / step)))
 
 

@@ -11,7 +11,10 @@ random cases per function (hard cases come on top)."""
 import math
 import os
 import random
+import shutil
 import struct
+import subprocess
+import tempfile
 import unittest
 from fractions import Fraction
 
@@ -20,6 +23,8 @@ import mpmath
 import target
 
 DRIVER = target.test_program("math_driver")
+NAN_GUEST = os.path.join(target.BUILD, "guests", "math_nan.exe")
+NAN_SOURCE = os.path.join(target.ROOT, "tests", "guests", "math_nan.c")
 CASES = int(os.environ.get("TOSK_MATH_CASES", 1000))
 ERANGE = 34
 PRECISION = 320  # bits for the oracle: far beyond double's 53 and any near-halfway case here
@@ -291,7 +296,9 @@ def generators(c):
         hard_trig.append((6381956970095103 * 2.0 ** 797,))  # the double nearest a multiple of pi/2
     trig = one(lambda: u(-7, 7), lambda: mag(1e-9, 1e6, True), lambda: mag(1e6, big, True))
     logs = one(lambda: mag(tiny, big), near_one, lambda: abs(c.subnormal()), lambda: u(0.5, 2))
-    hard_logs = hard(*near(1.0, 4), *near(tiny, 1), *near(big, 1), least)
+    # 1, the ends of the reduction's range of m, the edges of its intervals beside 1
+    hard_logs = hard(*near(1.0, 4), *near(0.6875, 1), *near(1.375, 1), *near(1 + 2.0 ** -7, 1),
+                     *near(1 - 2.0 ** -8, 1), *near(tiny, 1), *near(big, 1), least)
     hard_pow = [(2.0, y) for y in near(fmt.max_exponent + 1.0, 1) + near(float(fmt.quantum), 1)]
     hard_pow += [(x, 2.0 ** 52) for x in near(1.0, 2)] + [(-1.5, 3.0), (0.5, -fmt.quantum + 0.0)]
     for edge in (ln_max, ln_min, math.log(tiny)):
@@ -333,7 +340,8 @@ def generators(c):
         "atanh": (one(lambda: u(-1, 1), lambda: mag(1e-10, 1, True), lambda: fmt.of(1 - mag(2.0 ** -fmt.precision, 0.5))),
                   hard(*near(0.5, 1), *near(2.0 ** -28, 1), just_below_one)),
         "exp": (one(lambda: u(-10, 10), lambda: u(ln_min - 2, ln_max + 1), lambda: mag(1e-20, 1, True)),
-                hard(*(x for t in (ln_max, ln_min, math.log(tiny)) for x in near(t, 2)), *near(2.0 ** -54, 1))),
+                hard(*(x for t in (ln_max, ln_min, math.log(tiny), 708.0, -708.0) for x in near(t, 2)),
+                     *near(2.0 ** -54, 1), *near(-(2.0 ** -54), 1), *near(math.log(2) / 256, 1), *near(37.5 * math.log(2), 1))),
         "exp2": (one(lambda: u(-10, 10), lambda: u(fmt.quantum - 2, fmt.max_exponent + 2), lambda: mag(1e-20, 1, True)),
                  hard(*(x for t in (fmt.max_exponent + 1, fmt.quantum, fmt.min_exponent) for x in near(float(t), 2)),
                       *map(float, range(-5, 6)))),
@@ -464,6 +472,23 @@ class MathTest(unittest.TestCase):
                              if all(fits(fmt, a) for a in args if isinstance(a, float))]
                     self.check_function(name, fmt, cases, failures)
         self.assertEqual(failures[:40], [], f"{len(failures)} failures, seed {seed}")
+
+
+class InvalidNaN(unittest.TestCase):
+    def test_same_as_glibc(self):
+        # An invalid operation's NaN, its sign and payload, is the
+        # processor's: "-nan" on i386, "nan" on ARM, as the glibc build of
+        # the same program prints.
+        cc = target.tool("gcc")
+        if not shutil.which(cc):
+            self.skipTest(f"no {cc} for the reference build")
+        with tempfile.TemporaryDirectory(prefix="tosk-nan-") as scratch:
+            reference = os.path.join(scratch, "math_nan")
+            subprocess.run([cc, "-static", "-O2", "-fno-builtin", "-o", reference, NAN_SOURCE, "-lm"], check=True)
+            want = target.run(reference)
+        got = target.run(os.path.join(target.BUILD, "tosk-run"), NAN_GUEST)
+        self.assertEqual((got.returncode, got.stderr), (0, b""))
+        self.assertEqual(got.stdout.decode().splitlines(), want.stdout.decode().splitlines())
 
 
 if __name__ == "__main__":
