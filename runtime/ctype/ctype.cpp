@@ -1,4 +1,5 @@
-// The character classes of the C locale, and the case mappings.
+// The character classes of the C locale, the case mappings, and X/Open's
+// seven-bit test and mask.
 #include <ctype.h>
 #include "classes.h"
 
@@ -17,4 +18,6 @@ int isspace(int c) { return is(c, Space); }
 int isupper(int c) { return is(c, Upper); }
 int tolower(int c) { return is(c, Upper) ? c - 'A' + 'a' : c; }
 int toupper(int c) { return is(c, Lower) ? c - 'a' + 'A' : c; }
+int isascii(int c) { return static_cast<unsigned>(c) < 128; }
+int toascii(int c) { return c & 0x7f; }
 }

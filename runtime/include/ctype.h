@@ -19,6 +19,11 @@ int isupper(int c);
 int isxdigit(int c);
 int tolower(int c);
 int toupper(int c);
+/* X/Open's, which glibc gives by default too. */
+#if defined(__TOSK_MISC) || (defined(__tosk__) && defined(_XOPEN_SOURCE))
+int isascii(int c);
+int toascii(int c);
+#endif
 __END_DECLS
 
 #endif

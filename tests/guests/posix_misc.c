@@ -5,12 +5,13 @@
  *                (its messages go to standard error)
  *   getopt_long  getopt_long and getopt_long_only: abbreviations, option
  *                arguments, permutation, the '+' and '-' orders
- *   strings      <strings.h>
+ *   strings      <strings.h>, and <ctype.h>'s isascii and toascii
  *   dirent DIR   listings, nested walks and their errors in the tree that
  *                the test made in the current directory, whose path is DIR
  *   cwd DIR      getcwd and chdir in that tree
  *   time         timespec_get and gettimeofday against time() */
 #define _DEFAULT_SOURCE
+#include <ctype.h>
 #include <dirent.h>
 #include <errno.h>
 #include <getopt.h>
@@ -180,6 +181,8 @@ static int strings_group(void)
     const char *path = "/usr/lib/x.so";
     printf("index %d rindex %d index-none %d index-nul %d\n", (int)(index(path, '/') - path),
            (int)(rindex(path, '/') - path), index(path, 'q') == NULL, (int)(index(path, 0) - path));
+    printf("isascii %d %d %d %d toascii %d %d\n", !!isascii('a'), !!isascii(127), isascii(128), isascii(-1),
+           toascii(0xc1), toascii('z'));
     return 0;
 }
 
