@@ -67,6 +67,11 @@ char *lineInput(char *s, int n);
 // so that a guest reading a pipe or a file does not echo what it reads.
 extern bool lineInputOnStdin;
 
+// Where line input echoes: standard output for tosk; for tosk-run the
+// terminal that standard output or else standard error is, and nowhere
+// when neither is one, so that typed text never lands in a file or a pipe.
+extern FILE *lineEcho;
+
 // The standard streams of a guest run as a program of this machine (tosk-run),
 // where they are no terminal: standard input and output binary, and standard
 // output fully buffered, as ISO C has it for a stream that is not

@@ -7,10 +7,24 @@
 #include "stream.h"
 
 bool stream::lineInputOnStdin = true;
+constinit FILE *stream::lineEcho = &__stdStreams[1];
 
 namespace {
 constexpr int backspace = 8, del = 127;
 constexpr char erase[] = "\b \b";
+
+// A pending prompt on standard output goes out with the first echo, also
+// when the echo goes elsewhere.
+void echo(const char *text)
+{
+    FILE *to = stream::lineEcho;
+    if (to != stdout)
+        fflush(stdout);
+    if (to) {
+        fputs(text, to);
+        fflush(to);
+    }
+}
 }
 
 char *stream::lineInput(char *s, int n)
@@ -34,13 +48,12 @@ char *stream::lineInput(char *s, int n)
             break;
         if (c == backspace || c == del) {
             if (len > 0) {
-                fputs(erase, stdout);
-                fflush(stdout);
+                echo(erase);
                 len--;
             }
         } else {
-            fputc(c, stdout);
-            fflush(stdout);
+            char typed[] = {static_cast<char>(c), 0};
+            echo(typed);
             if (c != '\n')
                 s[len++] = static_cast<char>(c);
         }

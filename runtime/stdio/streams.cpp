@@ -48,6 +48,7 @@ void stream::asUnixProgram()
 {
     bool terminalIn = terminal::present();
     lineInputOnStdin = terminalIn;
+    lineEcho = terminal::is(1) ? stdout : terminal::is(2) ? stderr : nullptr;
     if (!terminalIn)
         __stdStreams[0].flags &= ~text;
     if (!terminal::is(1)) {

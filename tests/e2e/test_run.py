@@ -249,6 +249,24 @@ class Streams(RunTest):
             self.assertEqual(p.wait(WAIT), 0)
         self.assertEqual(seen, b"one\r\ntwo\r\n")
 
+    def test_typed_lines_echo_on_the_terminal_not_into_the_output(self):
+        # Standard input and error on a terminal, standard output a pipe:
+        # the echo of line input goes to the terminal, the pipe gets only
+        # what the guest writes; with no terminal to echo on, nothing.
+        for stderr_on_terminal in (True, False):
+            with self.subTest(stderr_on_terminal=stderr_on_terminal):
+                master, slave = open_terminal(self)
+                p = subprocess.Popen(target.command(RUN, "stdstreams.exe", "line"), cwd=self.dir, stdin=slave,
+                                     stdout=subprocess.PIPE,
+                                     stderr=slave if stderr_on_terminal else subprocess.DEVNULL)
+                with p:
+                    os.write(master, b"typed\r")
+                    out = p.stdout.read()
+                    self.assertEqual(p.wait(WAIT), 0)
+                if stderr_on_terminal:
+                    self.assertIn(b"typed", read_until(master, b"typed"))
+                self.assertEqual(out, b"typed\n")
+
     def test_binary_through_pipes_and_files(self):
         # CR LF pairs split across every read of the guest's buffers, lone
         # CRs, and a CR at the very end.

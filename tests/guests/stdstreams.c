@@ -6,6 +6,7 @@
  *                standard error and reads standard input to its end, for a
  *                signal from outside; then status 0)
  *   echo         copies standard input to standard output line by line
+ *   line         copies one line
  *   copy         copies standard input to standard output in blocks */
 #include <stdio.h>
 #include <stdlib.h>
@@ -39,9 +40,9 @@ int main(int argc, char **argv)
     char block[1000];
     if (!strcmp(what, "lines") && argc > 3)
         return lines(atoi(argv[2]), argv[3]);
-    if (!strcmp(what, "echo")) {
-        while (fgets(block, sizeof block, stdin))
-            fputs(block, stdout);
+    if (!strcmp(what, "echo") || !strcmp(what, "line")) {
+        while (fgets(block, sizeof block, stdin) && (fputs(block, stdout), strcmp(what, "line")))
+            ;
         return 0;
     }
     if (!strcmp(what, "copy")) {
@@ -50,6 +51,6 @@ int main(int argc, char **argv)
             fwrite(block, 1, n, stdout);
         return 0;
     }
-    fputs("usage: stdstreams.exe lines N return|exit|fault|wait | echo | copy\n", stderr);
+    fputs("usage: stdstreams.exe lines N return|exit|fault|wait | echo | line | copy\n", stderr);
     return 99;
 }
