@@ -190,8 +190,9 @@ static const char *machine_name(int machine)
 
 /* Loads the a.out OMAGIC program in file `name` into memory of its own:
  * check the header and every size before using it, place text, data and
- * zeroed bss, relocate, make the code fetchable. Returns the image (the
- * caller frees it) and sets *entry, or returns null after a message. */
+ * zeroed bss, relocate, make the code fetchable, announce it to a debugger.
+ * Returns the image (the caller frees it) and sets *entry, or returns null
+ * after a message. */
 static unsigned char *load(const char *name, Entry *entry)
 {
     FILE *f = fopen(name, "rb");
@@ -239,6 +240,7 @@ static unsigned char *load(const char *name, Entry *entry)
         goto fail;
     fclose(f);
     sync_icache(image, text + data + bss);
+    __tosk_program_loaded(name, image, text + data + bss);  /* for a debugger */
     *entry = (Entry)(uintptr_t)(image + start);
     return image;
 

@@ -13,6 +13,15 @@ extern HostServices *__tosk_services;
  * functions and copies the standard streams. crt0 does this before main; a
  * guest linked with -nostartfiles calls it from its _start. */
 void tosk_attach(HostServices *services);
+
+/* Announces a program that the guest has just loaded itself, before it
+ * runs: `path` is its image's file (as it was opened), `area` where it lies
+ * and `size` its text, data and bss. It does nothing, as the host's own
+ * announcement of each program it loads; a debugger breaks there and loads
+ * the program's symbols at `area` (tosk-gdb: from the ELF file beside the
+ * image). A program loaded at an area that overlaps an earlier one's
+ * replaces it. */
+void __tosk_program_loaded(const char *path, const void *area, unsigned size);
 __END_DECLS
 
 /* An error number whatever its sign. The stream functions store the
