@@ -4,6 +4,9 @@ extern "C" {
 
 double cos(double x)
 {
+    double r;
+    if (__builtin_fabs(x) < 0x1p20 && math::quickSine(x, 1, r))
+        return r;
     if (!isfinite(x))
         return isnan(x) ? x : math::domainError();
     math::Quadrant q = math::reduceHalfPi(x);
@@ -11,6 +14,12 @@ double cos(double x)
     return math::value((q.n + 1) & 2 ? -c : c);
 }
 
-float cosf(float x) { return math::single(cos(x)); }
+float cosf(float x)
+{
+    float a = __builtin_fabsf(x), r;
+    if (a >= 0x1p-12f && a < 0x1p20f && math::quickSineFloat(x, 1, r))
+        return r;
+    return math::single(cos(x));
+}
 
 }

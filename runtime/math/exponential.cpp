@@ -195,6 +195,19 @@ bool quickExp(double x, double &result)
     return true;
 }
 
+bool quickExpFloat(double x, float &result)
+{
+    Nearest k = nearest(x * invLn2);
+    double r = (x - k.value * ln2Hi) - k.value * ln2Lo;
+    // |r| < 2^-8.5: the series to r^4 leaves out less than 2^-49 and each
+    // of r, the series, the table's 2^(j/128) and the two steps after it
+    // rounds by 2^-52 at most: 2^-47 of the result is 2^6 units of its
+    // last bit.
+    double p = r + r * r * (0.5 + r * (taylor[1] + r * taylor[2]));
+    double t = powers[k.integer & 127].hi;
+    return surelySingle((t + t * p) * twoTo(k.integer >> 7), 1 << 6, result);
+}
+
 Pair expm1Pair(double x)
 {
     ExpArgument a = expArgument({x, 0});

@@ -182,6 +182,20 @@ inline float single(double r)
     return f;
 }
 
+// The float fast paths' rounding test: true, and in r the float nearest
+// d, when no midpoint between two floats lies within slack units of d's
+// last bit, so that every value that close rounds to r as well. The
+// callers keep r normal.
+inline bool surelySingle(double d, uint32_t slack, float &r)
+{
+    constexpr uint32_t below = (uint32_t{1} << 29) - 1, midpoint = uint32_t{1} << 28;  // the 29 bits below float's
+    uint32_t rest = static_cast<uint32_t>(bits(d)) & below;
+    if (rest - (midpoint - slack) <= 2 * slack)
+        return false;
+    r = static_cast<float>(d);
+    return true;
+}
+
 }  // namespace math
 
 #endif

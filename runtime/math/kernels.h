@@ -60,6 +60,8 @@ Scaled exponential(Pair x);
 // e^x for |x| < 708, in double arithmetic: false where its rounding is not
 // sure, for exponential to decide.
 bool quickExp(double x, double &result);
+// e^x rounded to float for |x| < 87, where it is a normal float.
+bool quickExpFloat(double x, float &result);
 // e^x - 1 for |x| < 40.
 Pair expm1Pair(double x);
 // The largest x whose e^x is finite: the double just below ln(DBL_MAX).
@@ -75,6 +77,8 @@ Logarithm logParts(double x);
 // log x for a finite x > 0 in double arithmetic, from the same table:
 // false where its rounding is not sure, for logarithm to decide.
 bool quickLog(double x, double &result);
+// log x rounded to float, for a normal finite x > 0.
+bool quickLogFloat(float x, float &result);
 Pair logarithm(double x);
 // log of a positive double-double.
 Pair logarithm(Pair x);
@@ -101,6 +105,16 @@ struct Quadrant {
     Pair r;
 };
 Quadrant reduceHalfPi(double x);
+
+// sin(x + quadrant pi/2) for quadrant 0 or 1 (sin x or cos x), and tan x,
+// for |x| < 2^20 in double arithmetic, in trigonometric.cpp: false where
+// the rounding is not sure, for the exact path to decide.
+bool quickSine(double x, int quadrant, double &result);
+bool quickTan(double x, double &result);
+
+// The same for float results, in floattrig.cpp, for 2^-12 <= |x| < 2^20.
+bool quickSineFloat(double x, int quadrant, float &result);
+bool quickTanFloat(double x, float &result);
 
 // sin r and cos r for |r| <= pi/4 or a little more, in sincos.cpp.
 Pair sinReduced(Pair r);

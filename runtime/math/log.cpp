@@ -12,6 +12,12 @@ double log(double x)
     return math::value(math::logarithm(x));
 }
 
-float logf(float x) { return math::single(log(x)); }
+float logf(float x)
+{
+    float r;
+    if (x >= FLT_MIN && x <= FLT_MAX && math::quickLogFloat(x, r))
+        return r;
+    return math::single(log(x));
+}
 
 }

@@ -202,6 +202,26 @@ bool quickLog(double x, double &result)
     return surelyRounded({v.hi, lo}, bound, result);
 }
 
+bool quickLogFloat(float x, float &result)
+{
+    // The argument as for double, from float's bits: m has 24 bits and 1/c
+    // 9, so r = m/c - 1 is exact in one step.
+    constexpr uint32_t bitsOfLeastFloat = 0x3f300000;  // 0.6875f
+    uint32_t u = bits(x) - bitsOfLeastFloat;
+    int exponent = static_cast<int32_t>(u) >> 23;
+    const Interval &c = intervals[u >> 16 & 127];
+    float m = fromBits<float>(bits(x) - (static_cast<uint32_t>(exponent) << 23));
+    double r = static_cast<double>(m) * c.inverse - 1;
+    // |r| <= 2^-7: the series to r^7 leaves out less than 2^-52 of r, and
+    // the three sums round by 2^-53 of terms no larger than twice the
+    // result (and 1/c = 1 near 1): 2^-47 of the result is 2^6 units of its
+    // last bit.
+    constexpr double ln2Double = 0x1.62e42fefa39efp-1;
+    constexpr double shortTaylor[] = {-1.0 / 2, 1.0 / 3, -1.0 / 4, 1.0 / 5, -1.0 / 6, 1.0 / 7};
+    double series = r + r * r * math::polynomial(r, shortTaylor);
+    return surelySingle((exponent * ln2Double + c.log.hi) + series, 1 << 6, result);
+}
+
 Pair logarithm(double x)
 {
     Logarithm l = logParts(x);

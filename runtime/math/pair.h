@@ -108,13 +108,15 @@ inline double value(Pair a) { return narrow(a.hi + a.lo); }
 inline bool surelyRounded(Pair a, double bound, double &r)
 {
     Pair s = quickSum(a.hi, a.lo);
-    uint64_t b = bits(s.hi);
-    // Half the gap to the neighbour on lo's side: half an ulp of s.hi's
-    // binade, a quarter below a power of two; none for a subnormal.
-    double half = fromBits(b & uint64_t{0x7ff} << 52) * 0x1p-53;
+    uint64_t b = bits(s.hi), field = b & uint64_t{0x7ff} << 52;
+    // Half the gap to the neighbour on lo's side: 2^-53 of s.hi's power of
+    // two, 2^-54 at a power of two where lo points down. The test compares
+    // 2^53 (|s.lo| + bound) with that power, or the one below, by their
+    // bits: no integer goes back into floating point. None for a subnormal.
+    uint64_t power = field;
     if (!(b & fractionOf<double>) && (s.lo < 0) != (s.hi < 0))
-        half *= 0.5;
-    if (!(b & uint64_t{0x7ff} << 52) || !(__builtin_fabs(s.lo) + bound < half))
+        power -= uint64_t{1} << 52;
+    if (!field || !(bits((__builtin_fabs(s.lo) + bound) * 0x1p53) < power))
         return false;
     r = s.hi;
     return true;

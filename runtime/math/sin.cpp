@@ -4,6 +4,9 @@ extern "C" {
 
 double sin(double x)
 {
+    double r;
+    if (__builtin_fabs(x) < 0x1p20 && math::quickSine(x, 0, r))
+        return r;
     if (!isfinite(x))
         return isnan(x) ? x : math::domainError();
     if (__builtin_fabs(x) < 0x1p-26)  // x^3/6 is below half an ulp of x
@@ -13,6 +16,12 @@ double sin(double x)
     return math::value(q.n & 2 ? -s : s);
 }
 
-float sinf(float x) { return math::single(sin(x)); }
+float sinf(float x)
+{
+    float a = __builtin_fabsf(x), r;
+    if (a >= 0x1p-12f && a < 0x1p20f && math::quickSineFloat(x, 0, r))
+        return r;
+    return math::single(sin(x));
+}
 
 }

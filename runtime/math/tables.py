@@ -98,6 +98,31 @@ def reduce():
     print(rows((f"0x{w:08x}" for w in words), 6) + ",")
 
 
+def upper(x):
+    """x's upper 26 significant bits (its lower 27 cleared)."""
+    b = struct.unpack("<Q", struct.pack("<d", x))[0] & ~0x7ffffff
+    return struct.unpack("<d", struct.pack("<Q", b))[0]
+
+
+def trigonometric():
+    r, parts = mp.pi / 2, []
+    for bits in (33, 33):
+        parts.append(cut(r, bits))
+        r -= parts[-1]
+    parts.append(nearest(r))
+    print("part:", ", ".join(map(h, parts)), " twoOverPi:", h(nearest(2 / mp.pi)))
+    print("floattrig.cpp halfPiHi, halfPiLo:", h(parts[0]), h(nearest(mp.pi / 2 - parts[0])))
+    print("// points: sin and cos of j/64, each {hi, lo, upper half of hi}")
+    out = []
+    for j in range(51):
+        angles = []
+        for f in (mp.sin, mp.cos):
+            hi, lo = pair(f(mp.mpf(j) / 64))
+            angles.append(f"{{{h(hi)}, {h(lo)}, {h(upper(hi))}}}")
+        out.append("{" + ", ".join(angles) + "}")
+    print(rows(out, 1) + ",")
+
+
 def angle():
     print("// atans: atan(j/16)")
     print(rows((hp(pair(mp.atan(mp.mpf(j) / 16))) for j in range(17)), 1) + ",")
@@ -179,6 +204,7 @@ def lgamma():
 
 
 MAKERS = {"exponential.cpp": exponential, "logarithm.cpp": logarithm, "reduce.cpp": reduce,
+          "trigonometric.cpp": trigonometric,
           "angle.cpp": angle, "kernels.h and the others": constants, "cbrt.cpp": cbrt, "erf.cpp": erf,
           "gamma.cpp": gamma, "lgamma.cpp": lgamma}
 

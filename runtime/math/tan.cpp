@@ -5,6 +5,9 @@ extern "C" {
 // sin r / cos r, or -cos r / sin r in the odd quadrants.
 double tan(double x)
 {
+    double r;
+    if (__builtin_fabs(x) < 0x1p20 && math::quickTan(x, r))
+        return r;
     if (!isfinite(x))
         return isnan(x) ? x : math::domainError();
     if (__builtin_fabs(x) < 0x1p-27)  // x^3/3 is below half an ulp of x
@@ -14,6 +17,12 @@ double tan(double x)
     return math::value(q.n & 1 ? -c / s : s / c);
 }
 
-float tanf(float x) { return math::single(tan(x)); }
+float tanf(float x)
+{
+    float a = __builtin_fabsf(x), r;
+    if (a >= 0x1p-12f && a < 0x1p20f && math::quickTanFloat(x, r))
+        return r;
+    return math::single(tan(x));
+}
 
 }

@@ -291,7 +291,9 @@ def generators(c):
         y = c.bits() if c.rng.random() < 0.5 else fmt.of(x / mag(0.5, 1e6, True))
         return (x, y or 1.0)
 
-    hard_trig = hard(*half_pi_multiples(c, 12), *near(2.0 ** -26, 2), *near(math.pi / 4, 2))
+    # the fast paths' ends (2^-12 and 2^20) and the midpoints between their table's points j/64
+    hard_trig = hard(*half_pi_multiples(c, 12), *near(2.0 ** -26, 2), *near(math.pi / 4, 2), *near(2.0 ** 20, 2),
+                     *near(2.0 ** -12, 1), *(s * x for j in (0, 16, 49) for x in near((2 * j + 1) / 128, 1) for s in (1, -1)))
     if fmt is DOUBLE:
         hard_trig.append((6381956970095103 * 2.0 ** 797,))  # the double nearest a multiple of pi/2
     trig = one(lambda: u(-7, 7), lambda: mag(1e-9, 1e6, True), lambda: mag(1e6, big, True))
@@ -340,7 +342,7 @@ def generators(c):
         "atanh": (one(lambda: u(-1, 1), lambda: mag(1e-10, 1, True), lambda: fmt.of(1 - mag(2.0 ** -fmt.precision, 0.5))),
                   hard(*near(0.5, 1), *near(2.0 ** -28, 1), just_below_one)),
         "exp": (one(lambda: u(-10, 10), lambda: u(ln_min - 2, ln_max + 1), lambda: mag(1e-20, 1, True)),
-                hard(*(x for t in (ln_max, ln_min, math.log(tiny), 708.0, -708.0) for x in near(t, 2)),
+                hard(*(x for t in (ln_max, ln_min, math.log(tiny), 708.0, -708.0, 87.0, -87.0) for x in near(t, 2)),
                      *near(2.0 ** -54, 1), *near(-(2.0 ** -54), 1), *near(math.log(2) / 256, 1), *near(37.5 * math.log(2), 1))),
         "exp2": (one(lambda: u(-10, 10), lambda: u(fmt.quantum - 2, fmt.max_exponent + 2), lambda: mag(1e-20, 1, True)),
                  hard(*(x for t in (fmt.max_exponent + 1, fmt.quantum, fmt.min_exponent) for x in near(float(t), 2)),

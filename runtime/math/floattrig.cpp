@@ -1,0 +1,75 @@
+// sinf, cosf and tanf for 2^-12 <= |x| < 2^20: in double arithmetic to
+// within 2^-43 of the result, then rounded to float once; the rounding
+// test sends what it cannot settle (about one case in 10^5) to the double
+// functions.
+#include "kernels.h"
+
+namespace {
+
+// pi/2 = halfPiHi + halfPiLo within 2^-87; n halfPiHi is exact for
+// n < 2^20. From tables.py.
+constexpr double halfPiHi = 0x1.921fb54400000p+0, halfPiLo = 0x1.0b4611a626331p-34;
+constexpr double twoOverPi = 0x1.45f306dc9c883p-1;
+
+// sin r / r - 1 and cos r - 1 in z = r^2, their Taylor series through
+// r^13 and r^14: for |r| <= pi/4 + 2^-20 they leave out less than 2^-45.
+constexpr double sinTerms[] = {-1.0 / 6, 1.0 / 120, -1.0 / 5040, 1.0 / 362880, -1.0 / 39916800, 1.0 / 6227020800};
+constexpr double cosTerms[] = {-1.0 / 2,          1.0 / 24,           -1.0 / 720,          1.0 / 40320,
+                               -1.0 / 3628800,    1.0 / 479001600,    -1.0 / 87178291200};
+
+double sinOf(double r)
+{
+    double z = r * r;
+    return r + r * z * math::polynomial(z, sinTerms);
+}
+
+double cosOf(double r)
+{
+    double z = r * r;
+    return 1 + z * math::polynomial(z, cosTerms);
+}
+
+// x = n pi/2 + r. x - n halfPiHi is exact, n halfPiLo rounds by 2^-67 and
+// the difference by 2^-53 r: below 2^-46 of r where |r| >= 2^-20, and
+// false below that (x is then within 2^-20 of a multiple of pi/2).
+bool reduce(double x, unsigned &n, double &r)
+{
+    math::Nearest k = math::nearest(x * twoOverPi);
+    r = (x - k.value * halfPiHi) - k.value * halfPiLo;
+    n = static_cast<unsigned>(k.integer);
+    return __builtin_fabs(r) >= 0x1p-20;
+}
+
+// With the reduction and the series, sin r and cos r are within 2^-44.3,
+// tan within 2^-43.3: 2^-43 of the result is 2^10 units of its last bit.
+constexpr uint32_t slack = 1 << 10;
+
+}  // namespace
+
+namespace math {
+
+bool quickSineFloat(double x, int quadrant, float &result)
+{
+    unsigned n;
+    double r;
+    if (!reduce(x, n, r))
+        return false;
+    n += static_cast<unsigned>(quadrant);  // as in quickSine
+    float f;
+    if (!surelySingle(n & 1 ? cosOf(r) : sinOf(r), slack, f))
+        return false;
+    result = n & 2 ? -f : f;
+    return true;
+}
+
+bool quickTanFloat(double x, float &result)
+{
+    unsigned n;
+    double r;
+    if (!reduce(x, n, r))
+        return false;
+    double s = sinOf(r), c = cosOf(r);
+    return surelySingle(n & 1 ? -c / s : s / c, slack, result);
+}
+
+}  // namespace math
