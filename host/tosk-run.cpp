@@ -45,7 +45,12 @@ const char helpText[] =
     "              number: KiB, MiB or GiB) instead of 30000000, the default\n"
     "              and the least; the 5000000-byte program area comes from it\n"
     "  --binfmt    print the line that registers this target's a.out images\n"
-    "              with Linux's binfmt_misc, so that ./prog.exe runs directly\n"
+    "              with Linux's binfmt_misc, so that ./prog.exe runs directly:\n"
+    "              as root, write it to /proc/sys/fs/binfmt_misc/register (until\n"
+    "              the next boot) or to /etc/binfmt.d/tosk-" TOSK_ARCH_NAME ".conf (at every\n"
+    "              boot). Its last field, the flags, is empty; F there has the\n"
+    "              kernel open tosk-run once, at registration, so that guests\n"
+    "              run in containers and chroots without it too\n"
     "  --help      print this text\n"
     "  --version   print the version\n";
 
@@ -349,7 +354,7 @@ int main(int argc, char **argv)
                 fprintf(stderr, "tosk-run: %s: cannot write the trace (error %d)\n", traceTo, -fd);
             return statusUsage;
         }
-        table = trace::table(fd, area, programAreaSize);
+        table = trace::table(fd, *traceTo ? traceTo : "standard error", openCause, area, programAreaSize);
     }
     return runGuest(entry, program, area, header, table);
 }

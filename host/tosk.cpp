@@ -73,17 +73,25 @@ Options parseOptions(int argc, char **argv)
 }
 
 // The command-line program name and parameter, joined by one blank, when
-// they fit the command buffer with its terminator.
-bool setCommand(const char *program, const char *parameter)
+// they fit the command buffer with its terminator; the name is then the
+// copy in programName. A nested main's arguments lie in the command buffer
+// itself: they are joined in a buffer of their own first.
+char programName[services::commandBufferSize];
+
+bool setCommand(const char *&program, const char *parameter)
 {
     size_t length = strlen(program) + (parameter ? 1 + strlen(parameter) : 0);
     if (length >= services::commandBufferSize)
         return false;
-    strcpy(services::commandBuffer, program);
+    char joined[services::commandBufferSize];
+    strcpy(joined, program);
     if (parameter) {
-        strcat(services::commandBuffer, " ");
-        strcat(services::commandBuffer, parameter);
+        strcat(joined, " ");
+        strcat(joined, parameter);
     }
+    strcpy(programName, program);
+    memcpy(services::commandBuffer, joined, length + 1);
+    program = programName;
     return true;
 }
 

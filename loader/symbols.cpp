@@ -1,7 +1,10 @@
 // The program's function at an offset of its image, from the symbol table
 // that follows the relocation tables in its file. A fault report asks, when
 // the heap and the streams may be what went wrong: so nothing but system
-// calls into static memory, and every size bounded before it is used.
+// calls into static memory, and every size bounded before it is used. The
+// file may have been replaced since the load: it is opened without waiting
+// (a FIFO would hold the report for ever), read only when it is a regular
+// file, and for a bounded time.
 #include "aout.h"
 #include "exeload.h"
 #include "syscall.h"
@@ -10,13 +13,27 @@ namespace {
 
 constexpr uint32_t chunkRecords = 128;
 constexpr uint32_t maxSymbols = 1u << 20;
+constexpr long long timeLimit = 2000000000;  // nanoseconds for the whole search
 aout::Symbol chunk[chunkRecords];
 char name[96];
+long long deadline;
 
 bool readAt(int fd, uint64_t at, void *to, uint32_t n)
 {
-    return at < 0x7fffffff && __seek(fd, static_cast<long>(at), SEEK_SET) == static_cast<long>(at) &&
+    return at < 0x7fffffff && __clockNanoseconds(CLOCK_MONOTONIC) < deadline &&
+           __seek(fd, static_cast<long>(at), SEEK_SET) == static_cast<long>(at) &&
            __read(fd, to, n) == static_cast<int>(n);
+}
+
+int openRegular(const char *path)
+{
+    int fd = path[0] ? __open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0) : -1;
+    KernelStat st;
+    if (fd >= 0 && (__fstat(fd, &st) < 0 || (st.mode & S_IFMT) != S_IFREG)) {
+        __close(fd);
+        fd = -1;
+    }
+    return fd;
 }
 
 // The text symbol nearest at or below offset in the table at `table`:
@@ -44,7 +61,8 @@ bool nearest(int fd, uint64_t table, uint32_t size, uint32_t offset, uint32_t &n
 
 const char *exeloadSymbolAt(const char *path, uint32_t offset, uint32_t *start)
 {
-    int fd = path[0] ? __open(path, O_RDONLY, 0) : -1;
+    deadline = __clockNanoseconds(CLOCK_MONOTONIC) + timeLimit;
+    int fd = openRegular(path);
     if (fd < 0)
         return nullptr;
     const char *found = nullptr;

@@ -19,37 +19,88 @@
 #include "services/trace.h"
 #include "startup.h"
 #include "stream.h"
+#include "syscall.h"
 
 namespace {
 
 int out = -1;
+const char *outName;
+const char *(*causeOf)(int error);
+bool outFailed;
 const unsigned char *areaStart;
 size_t areaSize;
 constinit Line line;
 HostServices traced;
+int probe[2] = {-1, -1};  // a pipe through which guest memory is read
 
 constexpr size_t shownChars = 40;
+constexpr size_t whole = SIZE_MAX;
+
+// Ends the line and writes it. The first write that fails is reported
+// once, on standard error; the guest's run goes on as it would untraced.
+void emit()
+{
+    int error = line.send(out);
+    if (!error || outFailed)
+        return;
+    outFailed = true;
+    const char *cause = causeOf ? causeOf(error) : nullptr;
+    line << "tosk-run: trace: " << outName << ": ";
+    if (cause)
+        line << cause;
+    else
+        line << "error " << -error;
+    line.send(2);
+}
+
+// Copies up to n bytes of guest memory at p into `to` through the pipe, so
+// that memory which cannot be read gives an error rather than a fault.
+// Returns how many bytes could be read.
+size_t peek(const void *p, char *to, size_t n)
+{
+    int r = probe[1] >= 0 ? __write(probe[1], p, n) : -1;
+    return r > 0 ? static_cast<size_t>(__read(probe[0], to, r) == r ? r : 0) : 0;
+}
+
+// How far a call reads its string arguments, so that the trace reads no
+// further: to the terminator, at most the call's count (its last argument)
+// for a counted string, nothing of a buffer that it only fills (shown by
+// its address). Bit i stands for argument i.
+struct Reads {
+    const char *name;
+    unsigned counted, filled;
+};
+constexpr Reads reads[] = {
+    {"strncmp", 0b11, 0}, {"strncpy", 0b11, 0}, {"strncat", 0b10, 0}, {"setvbuf", 0, 0b10},
+};
+size_t limit = whole;        // of the string being shown
+size_t resultLimit = whole;  // of a string result: a counted first argument's
 
 void show(const char *s)
 {
+    char copy[shownChars + 1];
+    size_t want = limit < sizeof copy ? limit : sizeof copy;
+    size_t got = s && want ? peek(s, copy, want) : 0;
     if (!s) {
         line << "NULL";
         return;
     }
+    if (!got) {
+        line.hex(reinterpret_cast<uintptr_t>(s));
+        return;
+    }
     line << '"';
     size_t i = 0;
-    for (; s[i] && i < shownChars; i++) {
-        unsigned char c = s[i];
-        if (c == '\n')
-            line << "\\n";
-        else if (c == '"' || c == '\\')
-            line << '\\' << static_cast<char>(c);
-        else if (c < 32 || c >= 127)
+    for (; i < got && i < shownChars && copy[i]; i++) {
+        unsigned char c = copy[i];
+        if (c == '"')
+            line << "\\\"";
+        else if (c >= 128)
             line << "\\x" << "0123456789abcdef"[c >> 4] << "0123456789abcdef"[c & 15];
         else
-            line << static_cast<char>(c);
+            line.escaped(c);
     }
-    line << '"' << (s[i] ? "..." : "");
+    line << '"' << (i < got && !copy[i] ? "" : "...");
 }
 
 void show(char *s) { show(static_cast<const char *>(s)); }
@@ -93,11 +144,30 @@ void show(double v) { line << (v < 0 ? "-" : "") << static_cast<long long>(v < 0
 // Functions, records and the rest, by their address.
 template <typename T> void show(T *p) { show(reinterpret_cast<const void *>(p)); }
 
+// The count of a counted call: its last argument, a size_t.
+size_t countOf(size_t v) { return v; }
+template <typename T> size_t countOf(T) { return 0; }
+
+template <typename T> void showArgument(unsigned i, size_t count, unsigned counted, unsigned filled, T a)
+{
+    limit = filled >> i & 1 ? 0 : counted >> i & 1 ? count : whole;
+    show(a);
+    limit = resultLimit;
+}
+
 template <typename... A> void call(const char *name, A... a)
 {
+    [[maybe_unused]] unsigned counted = 0, filled = 0;
+    for (const Reads &r : reads)
+        if (!strcmp(r.name, name))
+            counted = r.counted, filled = r.filled;
+    [[maybe_unused]] size_t count = 0;
+    ((count = countOf(a)), ...);
+    resultLimit = counted & 1 ? count : whole;
     line << '[' << __startDepth << "] " << name << '(';
     [[maybe_unused]] const char *separator = "";
-    ((line << separator, show(a), separator = ", "), ...);
+    [[maybe_unused]] unsigned i = 0;
+    ((line << separator, showArgument(i++, count, counted, filled, a), separator = ", "), ...);
     line << ')';
 }
 
@@ -114,13 +184,13 @@ template <typename R, typename... A> struct Traced<R(A...)> {
         if (before(Name)) {
             call(Name, a...);
             line << " ...";
-            line.send(out);
+            emit();
         }
         if constexpr (__is_same(R, void)) {
             F(a...);
             if (!before(Name)) {
                 call(Name, a...);
-                line.send(out);
+                emit();
             }
         } else {
             R r = F(a...);
@@ -130,7 +200,8 @@ template <typename R, typename... A> struct Traced<R(A...)> {
                 call(Name, a...);
             line << " = ";
             show(r);
-            line.send(out);
+            limit = resultLimit = whole;
+            emit();
             return r;
         }
     }
@@ -142,7 +213,7 @@ template <typename... A> int logged(int r, const char *name, A... a)
 {
     call(name, a...);
     line << " = " << r;
-    line.send(out);
+    emit();
     return r;
 }
 
@@ -219,9 +290,13 @@ template <typename T, T *F, const char *Name> void install(T *&slot)
 
 }  // namespace
 
-HostServices *trace::table(int fd, const void *area, size_t size)
+HostServices *trace::table(int fd, const char *name, const char *(*cause)(int error), const void *area,
+                           size_t size)
 {
     out = fd;
+    outName = name;
+    causeOf = cause;
+    __pipe(probe);
     areaStart = static_cast<const unsigned char *>(area);
     areaSize = size;
     traced = services::table;

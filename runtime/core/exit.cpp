@@ -45,7 +45,7 @@ void _cexit(void) { _c_exit(); }
 
 void __exit(int status)
 {
-    if (__startDepth > 1) {
+    if (startup::exitingDepth(__builtin_frame_address(0)) > 1) {
         // longjmp delivers 1 for 0, so the status travels beside it.
         __exitStatus = status;
         longjmp(__exitJump, status);

@@ -60,7 +60,8 @@ bool nameFunction(Line &l, const char *lead, uintptr_t at, const RunningProgram 
                                ? p->symbolAt(p->path, static_cast<uint32_t>(offset), &start)
                                : nullptr;
     if (function) {
-        l << lead << function << "+";
+        l << lead;
+        l.escaped(function) << "+";
         l.hex(offset - start);
     }
     return function;
@@ -97,7 +98,7 @@ void report(const Handled &s, const SignalInfo *info, const void *context, int f
     const RunningProgram *p = __runningProgram;
     line << fault::reporter << ": ";
     if (p)
-        line << p->name << ": ";
+        line.escaped(p->name) << ": ";
     if (!s.fault) {
         line << "stopped by signal " << s.number << " (" << s.name << ")";
         line.send(fd);
@@ -117,8 +118,9 @@ void report(const Handled &s, const SignalInfo *info, const void *context, int f
     }
     line.send(fd);
     if (p && p->builtFor) {
-        line << fault::reporter << ": " << p->name << " is built for " << p->builtFor << ", and this tosk runs "
-             << TOSK_ARCH_NAME " programs: build it with tosk-cc --arch " TOSK_ARCH_NAME;
+        line << fault::reporter << ": ";
+        line.escaped(p->name) << " is built for " << p->builtFor << ", and this tosk runs "
+                              << TOSK_ARCH_NAME " programs: build it with tosk-cc --arch " TOSK_ARCH_NAME;
         line.send(fd);
     }
 }
@@ -150,33 +152,80 @@ void writePending(FILE *f)
     __exita(128 + n);
 }
 
-void onSignal(int n, void *info, void *context)
+const Handled *find(int n)
+{
+    for (const Handled &s : handled)
+        if (s.number == n)
+            return &s;
+    return nullptr;
+}
+
+// The ending itself: the terminal, the report, what the streams hold, and
+// the signal's default action. Each stream is written unless its own write
+// fails: one whose reader has gone drops its bytes, and the others still go.
+[[noreturn]] void end(const Handled &s, const SignalInfo *info, const void *context)
 {
     terminal::restore();
     // Standard error's descriptor from its record: -1 once the guest closed
     // it, when descriptor 2 may be a file of the guest's.
-    for (const Handled &s : handled)
-        if (s.number == n)
-            report(s, static_cast<const SignalInfo *>(info), context, __stdStreams[2].fd);
-    // Standard output that has lost its reader is not written again.
-    for (FILE &s : __stdStreams)
-        if (&s != &__stdStreams[1] || n != linuxsig::pipe)
-            writePending(&s);
+    report(s, info, context, __stdStreams[2].fd);
+    for (FILE &f : __stdStreams)
+        writePending(&f);
     for (FILE *f : __userFiles)
         if (inPool(f))
             writePending(f);
-    endBy(n);
+    endBy(s.number);
+}
+
+// Interrupts a write that a noted signal found not yet begun.
+void wake(int, void *, void *) {}
+
+void onSignal(int n, void *info, void *context)
+{
+    const Handled &s = *find(n);
+    if (!s.fault && fault::flushing) {
+        if (!fault::pending) {
+            fault::pending = n;
+            linuxsig::Action alarm{wake, 0, nullptr, {}};
+            __sigaction(linuxsig::alrm, &alarm, nullptr);
+            linuxsig::Timer soon{0, 10000, 0, 10000};
+            __setitimer(linuxsig::realTimer, &soon, nullptr);
+        }
+        return;
+    }
+    end(s, static_cast<const SignalInfo *>(info), context);
+}
+
+linuxsig::Set handledSet()
+{
+    linuxsig::Set set{};
+    for (const Handled &s : handled)
+        set.add(s.number);
+    return set;
 }
 
 }  // namespace
+
+volatile bool fault::flushing;
+volatile int fault::pending;
+
+void fault::endPending()
+{
+    // As in the handler, no other signal comes in between.
+    linuxsig::Set all = handledSet();
+    __sigprocmask(linuxsig::block, &all, nullptr);
+    linuxsig::Timer off{};
+    __setitimer(linuxsig::realTimer, &off, nullptr);
+    const Handled &s = *find(pending);
+    pending = 0;
+    end(s, nullptr, nullptr);
+}
 
 void fault::install()
 {
     linuxsig::AltStack stack{signalStack, 0, sizeof signalStack};
     __sigaltstack(&stack, nullptr);
-    linuxsig::Action action{onSignal, linuxsig::onInfo | linuxsig::onStack, nullptr, {}};
-    for (const Handled &s : handled)
-        action.mask.add(s.number);
+    linuxsig::Action action{onSignal, linuxsig::onInfo | linuxsig::onStack, nullptr, handledSet()};
     for (const Handled &s : handled) {
         // A stop signal that the parent had ignored (nohup) stays ignored.
         linuxsig::Action old;

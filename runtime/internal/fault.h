@@ -29,6 +29,15 @@ void install();
 // The command that each line of a report begins with: "tosk" unless the
 // front end says otherwise.
 extern const char *reporter;
+
+// A stream's flush sets `flushing` while it waits on its write. A signal from
+// outside that comes meanwhile is only noted in `pending`: the write comes
+// back with what the kernel took (an interval timer interrupts one that
+// had not begun yet), the flush keeps the rest, and endPending ends the
+// process as the handler would have, sending the rest too.
+extern volatile bool flushing;
+extern volatile int pending;
+[[noreturn]] void endPending();
 }
 
 #endif

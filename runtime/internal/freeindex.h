@@ -35,21 +35,73 @@ inline void vacate(mmControl *m, mmNode *n)
 
 // ---- the tree ---------------------------------------------------------------
 
+// The nodes lie in the user areas of free chunks, where a program that writes
+// into memory it has freed changes them. So the tree follows no link to a
+// node it has not checked, and no walk takes more steps than there are free
+// chunks; what fails a check is heap damage.
+
+// n, when it lies where a node lies: at the end of a free chunk inside the
+// blocks, whose header gives the size the node holds. Null stays null.
+[[gnu::noinline]] inline mmNode *checked(const mmControl *m, mmNode *n)
+{
+    if (!n)
+        return n;
+    uintptr_t end = reinterpret_cast<uintptr_t>(n + 1);
+    uintptr_t low = reinterpret_cast<uintptr_t>(m->low), high = reinterpret_cast<uintptr_t>(m->high);
+    if (end % 8 != 0 || end > high || end < low + granule)
+        damaged();
+    uint32_t size = n->size;
+    if (size < granule || size > end - low || size % 8 != 0)
+        damaged();
+    const mmChunk *c = chunkOf(n);
+    if (c->inuse != 0 || c->chunksize != size)
+        damaged();
+    return n;
+}
+
+// The child `link` of the checked node n, checked and pointing back to n.
+inline mmNode *child(const mmControl *m, mmNode *n, mmNode *link)
+{
+    mmNode *c = checked(m, link);
+    if (c && c->parent != n)
+        damaged();
+    return c;
+}
+
+// Counts a step of a walk: more than one a free chunk means a cycle.
+inline void step(const mmControl *m, uint32_t &steps)
+{
+    if (++steps > m->freecount)
+        damaged();
+}
+
 // The largest chunk size in n's subtree.
 inline uint32_t largest(const mmNode *n) { return n ? max(n->size, max(n->leftMax, n->rightMax)) : 0; }
 
-// The pointer that holds n: its parent's child link, or the root.
+// The pointer that holds the checked node n: its parent's child link, or the root.
 inline mmNode **holder(mmControl *m, mmNode *n)
 {
-    mmNode *p = n->parent;
-    return !p ? &m->root : p->left == n ? &p->left : &p->right;
+    mmNode *p = checked(m, n->parent);
+    if (!p) {
+        if (m->root != n)
+            damaged();
+        return &m->root;
+    }
+    if (p->left == n)
+        return &p->left;
+    if (p->right == n)
+        return &p->right;
+    damaged();
 }
 
 // Carries n's largest size up into its ancestors, until one already has it.
-inline void pullUp(mmNode *n)
+[[gnu::noinline]] inline void pullUp(mmControl *m, mmNode *n)
 {
+    uint32_t steps = 0;
     for (mmNode *p; (p = n->parent); n = p) {
-        uint32_t &slot = p->left == n ? p->leftMax : p->rightMax;
+        step(m, steps);
+        mmNode **link = holder(m, n);
+        uint32_t &slot = link == &p->left ? p->leftMax : p->rightMax;
         uint32_t v = largest(n);
         if (slot == v)
             break;
@@ -67,8 +119,12 @@ inline void pullUp(mmNode *n)
     // Down the left spine to the first node of lower priority: all of its
     // subtree follows n in the order.
     mmNode *parent = nullptr, **link = &m->root;
-    while (*link && (*link)->priority >= n->priority) {
-        parent = *link;
+    uint32_t steps = 0;
+    while (mmNode *next = child(m, parent, *link)) {
+        if (next->priority < n->priority)
+            break;
+        step(m, steps);
+        parent = next;
         link = &parent->left;
     }
     n->right = *link;
@@ -77,48 +133,59 @@ inline void pullUp(mmNode *n)
         n->right->parent = n;
     n->parent = parent;
     *link = n;
-    pullUp(n);
+    pullUp(m, n);
 }
 
 [[gnu::noinline]] inline void treeRemove(mmControl *m, mmNode *n)
 {
     // Join the two subtrees in place of n: along the right spine of the left
     // one and the left spine of the right one, higher priority on top.
-    mmNode *above = n->parent, *parent = above, **first = holder(m, n), **link = first;
-    mmNode *a = n->left, *b = n->right;
+    mmNode **first = holder(m, n), **link = first;
+    mmNode *above = n->parent, *parent = above;
+    mmNode *a = child(m, n, n->left), *b = child(m, n, n->right);
+    uint32_t steps = 0;
     while (a && b) {
+        step(m, steps);
         if (a->priority > b->priority) {
+            mmNode *next = child(m, a, a->right);
+            child(m, a, a->left);
             *link = a;
             a->parent = parent;
             parent = a;
             link = &a->right;
-            a = a->right;
+            a = next;
         } else {
+            mmNode *next = child(m, b, b->left);
+            child(m, b, b->right);
             *link = b;
             b->parent = parent;
             parent = b;
             link = &b->left;
-            b = b->left;
+            b = next;
         }
     }
     mmNode *rest = a ? a : b;
     *link = rest;
     if (rest)
         rest->parent = parent;
+    // Every node on the joined path had both its children checked.
     for (mmNode *p = parent; p != above; p = p->parent) {
         p->leftMax = largest(p->left);
         p->rightMax = largest(p->right);
     }
     if (above) {
         (first == &above->left ? above->leftMax : above->rightMax) = largest(*first);
-        pullUp(above);
+        pullUp(m, above);
     }
 }
 
 // The node's place, with its subtrees, goes to `to`.
 [[gnu::noinline]] inline void treeMove(mmControl *m, mmNode *from, mmNode *to)
 {
-    *holder(m, from) = to;
+    mmNode **link = holder(m, from);
+    child(m, from, from->left);
+    child(m, from, from->right);
+    *link = to;
     *to = *from;
     if (to->left)
         to->left->parent = to;
@@ -128,20 +195,33 @@ inline void pullUp(mmNode *n)
 
 [[gnu::noinline]] inline mmChunk *treeFirstFit(const mmControl *m, uint32_t need)
 {
-    mmNode *n = m->root;
+    mmNode *n = child(m, nullptr, m->root);
     if (largest(n) < need)
         return nullptr;
+    uint32_t steps = 0;
     for (;;) {
+        step(m, steps);
+        mmNode *next;
         if (n->leftMax >= need)
-            n = n->left;
+            next = child(m, n, n->left);
         else if (n->size >= need)
             return chunkOf(n);
         else
-            n = n->right;
+            next = child(m, n, n->right);
+        if (!next)
+            damaged();  // a subtree's size that no node has
+        n = next;
     }
 }
 
 // ---- what the manager calls ------------------------------------------------
+
+// The node of the free chunk c, checked while the tree is kept; taken before
+// the chunk changes, and handed back to indexKeep or indexMove.
+[[gnu::always_inline]] inline mmNode *indexNode(const mmControl *m, mmChunk *c)
+{
+    return m->tree ? checked(m, nodeOf(c)) : nullptr;
+}
 
 // c has just been pushed at the head of the free list.
 [[gnu::always_inline]] inline void indexPush(mmControl *m, mmChunk *c)
@@ -154,7 +234,7 @@ inline void pullUp(mmNode *n)
 [[gnu::always_inline]] inline void indexRemove(mmControl *m, mmChunk *c)
 {
     if (m->tree) {
-        mmNode *n = nodeOf(c);
+        mmNode *n = checked(m, nodeOf(c));
         treeRemove(m, n);
         vacate(m, n);
     }
@@ -165,7 +245,7 @@ inline void pullUp(mmNode *n)
 {
     if (m->tree) {
         n->size = c->chunksize;
-        pullUp(n);
+        pullUp(m, n);
     }
 }
 
@@ -182,17 +262,22 @@ inline void pullUp(mmNode *n)
 
 [[gnu::noinline]] inline void indexSwitch(mmControl *m)
 {
+    uint32_t steps = 0;
     if (!m->tree) {
         m->tree = 1;
         mmChunk *c = m->freehead;
         while (c->fnext)
-            c = c->fnext;
-        for (; c; c = c->fprev)
+            step(m, steps), c = c->fnext;
+        for (steps = 0; c; c = c->fprev) {
+            step(m, steps);
             indexPush(m, c);
+        }
     } else {
-        for (mmChunk *c = m->freehead; c; c = c->fnext)
+        for (mmChunk *c = m->freehead; c; c = c->fnext) {
+            step(m, steps);
             if (indexed(c->chunksize))
                 vacate(m, nodeOf(c));
+        }
         m->tree = 0;
         m->root = nullptr;
     }

@@ -5,6 +5,7 @@
 #ifndef _TOSK_LINE_H
 #define _TOSK_LINE_H
 
+#include <errno.h>
 #include <stddef.h>
 #include <stdint.h>
 #include "syscall.h"
@@ -37,6 +38,24 @@ public:
         return *this << p;
     }
     Line &operator<<(int v) { return *this << static_cast<long long>(v); }
+    // A byte of a name or a path: a control character as an escape (\n,
+    // \r, \t, \x1b, ...) and a backslash doubled, so that no name can add a
+    // line to a report or reach a terminal as a command.
+    Line &escaped(unsigned char c)
+    {
+        const char *named = c == '\n' ? "\\n" : c == '\r' ? "\\r" : c == '\t' ? "\\t" : c == '\\' ? "\\\\" : nullptr;
+        if (named)
+            return *this << named;
+        if (c < 32 || c == 127)
+            return *this << "\\x" << "0123456789abcdef"[c >> 4] << "0123456789abcdef"[c & 15];
+        return *this << static_cast<char>(c);
+    }
+    Line &escaped(const char *s)
+    {
+        while (*s)
+            escaped(static_cast<unsigned char>(*s++));
+        return *this;
+    }
     Line &hex(uintptr_t v)
     {
         char digits[2 + 2 * sizeof v + 1];
@@ -50,18 +69,24 @@ public:
         return *this << p;
     }
     // Ends the line and sends it to fd (nowhere when fd is negative).
-    void send(int fd)
+    // Returns 0, or the kernel's negated error number when the descriptor
+    // refused the line (-EIO for a write that took nothing).
+    int send(int fd)
     {
         if (n == sizeof text)
             n--;
         text[n++] = '\n';
+        int error = 0;
         for (size_t done = 0; fd >= 0 && done < n;) {
             int r = __write(fd, text + done, n - done);
-            if (r <= 0)
+            if (r <= 0) {
+                error = r ? r : -EIO;
                 break;
+            }
             done += r;
         }
         n = 0;
+        return error;
     }
 
 private:

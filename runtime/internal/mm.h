@@ -49,6 +49,8 @@ struct mmControl {
     uint32_t tree;       // 1 while the free list is indexed by the tree
     mmNode *root;        // of the tree; null when no indexed chunk is free
     uint32_t seed;       // of the tree's priorities
+    // The hull of the supplied blocks: a tree node is followed only inside it.
+    unsigned char *low, *high;
 };
 
 namespace mm {
@@ -62,6 +64,8 @@ constexpr uint32_t requestLimit = 30000000;
 // aligns it up to 8).
 constexpr uint32_t blockOffset = 4;
 constexpr int damageStatus = 1;
+// Ends the program as heap damage does: exit(damageStatus), no message.
+[[noreturn]] void damaged();
 static_assert(headerSize % 8 == 0 && granule % 8 == 0, "chunks and user areas stay 8-byte aligned");
 // A chunk carved a granule or more past another's start leaves that one's
 // header whole, as realloc's grow-and-split path needs while it still reads

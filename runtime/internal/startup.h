@@ -22,6 +22,13 @@ bool present();
 bool is(int fd);
 }
 
+namespace startup {
+// Ends the runs that a longjmp out of them skipped, for code whose stack is
+// at `sp`, as if they had returned; returns the depth of the innermost run
+// that still runs that code, where an exit from it goes.
+int exitingDepth(const void *sp);
+}
+
 extern "C" {
 extern int __startDepth;      // __start activations now running
 extern int __exitStatus;      // the status __exit hands to the activation it returns to

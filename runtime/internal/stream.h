@@ -52,10 +52,21 @@ bool sync(FILE *f);
 // True for the three static records of the standard streams.
 bool isStandard(const FILE *f);
 
-// Makes the streams let go of memory about to be given back, a finished
-// program's area: a standard stream whose buffer lies there gets its own
-// again, pending output sent and unread input moved across; a user stream
-// whose buffer lies there has its pending output sent.
+// Makes the standard streams let go of memory about to be given back: one
+// whose buffer lies there gets its own again, pending output sent and
+// unread input moved across.
+void leaveStandard(const void *start, size_t length);
+
+// The highest buffer that a standard stream has from its caller (setvbuf
+// with a buffer), or null: free and realloc call leaveStandard for a block
+// only at or below it, so that a guest may free the memory it lent.
+extern const void *lentTop;
+
+// Sets lentTop again after a standard stream's buffer changed.
+void noteLent();
+
+// Makes the streams let go of a finished program's area: leaveStandard, and
+// a user stream whose buffer lies there has its pending output sent.
 void leaveArea(const void *start, size_t length);
 
 // Console line input, what fgets does on standard input: one line read

@@ -21,8 +21,10 @@
 #define SYS_mkdir 39
 #define SYS_rmdir 40
 #define SYS_dup 41
+#define SYS_pipe 42
 #define SYS_ioctl 54
 #define SYS_readlink 85
+#define SYS_setitimer 104
 #define SYS_mprotect 125
 #define SYS_getdents 141
 #define SYS_rt_sigaction 174
@@ -31,6 +33,7 @@
 #define SYS_sigaltstack 186
 #define SYS_mmap2 192
 #define SYS_stat64 195
+#define SYS_fstat64 197
 
 // open flags and the realtime clock, the same on both targets.
 #define O_RDONLY 0
@@ -40,8 +43,10 @@
 #define O_EXCL 0200
 #define O_TRUNC 01000
 #define O_APPEND 02000
+#define O_NOCTTY 0400
 #define O_NONBLOCK 04000
 #define CLOCK_REALTIME 0
+#define CLOCK_MONOTONIC 1
 
 // Terminal control requests.
 #define TCGETS 0x5401
@@ -57,7 +62,7 @@
 namespace linuxsig {
 enum : int {
     hup = 1, intr = 2, quit = 3, ill = 4, trap = 5, bus = 7, fpe = 8,
-    segv = 11, pipe = 13, term = 15, sys = 31,
+    segv = 11, pipe = 13, alrm = 14, term = 15, sys = 31,
 };
 
 // The kernel's signal set of 64 bits, as far as the signals 1 to 32 go.
@@ -83,7 +88,13 @@ constexpr unsigned long onInfo = 4;             // SA_SIGINFO: handler(n, info, 
 constexpr unsigned long onStack = 0x08000000;   // SA_ONSTACK
 constexpr void (*byDefault)(int, void *, void *) = nullptr;  // SIG_DFL
 inline void (*const ignored)(int, void *, void *) = reinterpret_cast<void (*)(int, void *, void *)>(1);  // SIG_IGN
-constexpr int unblock = 1;                      // SIG_UNBLOCK
+constexpr int block = 0, unblock = 1;           // SIG_BLOCK, SIG_UNBLOCK
+
+// setitimer's record: the first expiry and the interval after it.
+struct Timer {
+    long intervalSec, intervalUsec, valueSec, valueUsec;
+};
+constexpr int realTimer = 0;  // ITIMER_REAL: SIGALRM
 
 struct AltStack {
     void *sp;
@@ -137,6 +148,11 @@ int __getdents(int fd, void *buf, unsigned count);
 long __time(void);
 int __dup(int fd);
 int __stat(const char *name, KernelStat *st);
+int __fstat(int fd, KernelStat *st);
+int __pipe(int fds[2]);
+int __setitimer(int which, const linuxsig::Timer *timer, linuxsig::Timer *old);
+// The clock's time in nanoseconds, or a negated error number.
+long long __clockNanoseconds(int clock);
 int __readlink(const char *name, char *buf, unsigned size);
 int __getcwd(char *buf, unsigned size);
 int __getpid(void);

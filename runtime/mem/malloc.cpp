@@ -8,6 +8,7 @@
 #include <string.h>
 #include "mm.h"
 #include "pool.h"
+#include "stream.h"
 
 using namespace mm;
 
@@ -26,6 +27,12 @@ namespace {
         return nullptr;
     __mmSupply(&__memmgr, base + blockOffset, __heapLength);
     return __mmAlloc(&__memmgr, size, 0);
+}
+
+[[gnu::noinline]] void freeLent(void *ptr)
+{
+    stream::leaveStandard(ptr, static_cast<uint32_t *>(ptr)[-1]);
+    __mmFree(&__memmgr, ptr);
 }
 }
 
@@ -56,10 +63,15 @@ void *calloc(size_t count, size_t size)
     return p;
 }
 
+// A block that holds a standard stream's buffer (a guest's setvbuf) is let
+// go of by the stream first; only a block at or below stream::lentTop can,
+// and the others go straight to the manager.
 void free(void *ptr)
 {
     if (!ptr || static_cast<uint32_t *>(ptr)[-1] > __heapLength)
         return;
+    if (ptr <= stream::lentTop) [[unlikely]]
+        return freeLent(ptr);
     __mmFree(&__memmgr, ptr);
 }
 
@@ -69,6 +81,8 @@ void *realloc(void *ptr, size_t size)
         free(ptr);
         return nullptr;
     }
+    if (ptr && ptr <= stream::lentTop) [[unlikely]]
+        stream::leaveStandard(ptr, static_cast<uint32_t *>(ptr)[-1]);
     if (__mmRealloc(&__memmgr, ptr, size) == 0)
         return ptr;
     void *fresh = malloc(size);

@@ -9,9 +9,9 @@ extern "C" {
 mmControl __memmgr;
 }
 
-namespace {
+void mm::damaged() { exit(damageStatus); }
 
-[[noreturn]] void damaged() { exit(damageStatus); }
+namespace {
 
 mmChunk *at(mmChunk *c, uint32_t offset)
 {
@@ -147,6 +147,7 @@ void __mmInit(mmControl *m)
     m->freecount = 0;
     m->tree = 0;
     m->root = nullptr;
+    m->low = m->high = nullptr;
 }
 
 void __mmTerm(mmControl *) {}
@@ -175,6 +176,11 @@ void __mmTerm(mmControl *) {}
         m->allhead = c;
     }
 
+    unsigned char *end = reinterpret_cast<unsigned char *>(addr) + length;
+    if (!m->low || reinterpret_cast<unsigned char *>(c) < m->low)
+        m->low = reinterpret_cast<unsigned char *>(c);
+    if (end > m->high)
+        m->high = end;
     touch(m, c + 1);
     c->blockfirst = 1;
     c->chunksize = length;
@@ -197,7 +203,7 @@ void *__mmAlloc(mmControl *m, uint32_t size, int32_t owner)
     checkHead(m, c);
 
     if (c->chunksize - need >= granule) {
-        mmNode *node = nodeOf(c);  // the rest's, as it keeps the end
+        mmNode *node = indexNode(m, c);  // the rest's, as it keeps the end
         mmChunk *rest = carve(m, c, need, c->chunksize - need);
         c->chunksize = need;
         addrInsertAfter(c, rest);
@@ -233,18 +239,21 @@ void __mmFree(mmControl *m, void *ptr)
     if (backward) {
         // The previous chunk keeps its place and grows to end where c, or
         // the next chunk, ends: its node moves there.
-        mmNode *node = nodeOf(prev);
+        // The next chunk leaves the index while the previous one's header
+        // still agrees with its node.
+        mmNode *node = indexNode(m, prev);
+        if (forward)
+            freeUnlink(m, next);
         addrAbsorb(prev, c);
         c->fnext = c->fprev = nullptr;
         if (forward) {
-            freeUnlink(m, next);
             addrAbsorb(prev, next);
             next->fnext = next->fprev = nullptr;
         }
         indexMove(m, node, prev);
     } else if (forward) {
         // c takes the next chunk's place and now ends where it ended.
-        mmNode *node = nodeOf(next);
+        mmNode *node = indexNode(m, next);
         addrAbsorb(c, next);
         freeReplace(m, next, c);
         next->fnext = next->fprev = nullptr;
@@ -269,7 +278,7 @@ int __mmRealloc(mmControl *m, void *ptr, uint32_t size)
         if (!absorbable(next) || c->chunksize + next->chunksize < need)
             return -1;
         checkHead(m, next);
-        mmNode *node = nodeOf(next);
+        mmNode *node = indexNode(m, next);
         uint32_t total = c->chunksize + next->chunksize;
         if (total >= need + granule) {
             // The rest takes the next chunk's place and keeps its end.
@@ -292,7 +301,7 @@ int __mmRealloc(mmControl *m, void *ptr, uint32_t size)
         if (absorbable(after)) {
             // The tail takes the following chunk's place and its end.
             checkHead(m, after);
-            mmNode *node = nodeOf(after);
+            mmNode *node = indexNode(m, after);
             addrAbsorb(tail, after);
             freeReplace(m, after, tail);
             after->fnext = after->fprev = nullptr;

@@ -14,11 +14,13 @@ extern "C" int fclose(FILE *f)
     for (FILE *&entry : __userFiles)
         if (entry == f)
             entry = nullptr;
-    if (f->flags & ownBuffer)
-        free(f->buf);
-    if (isStandard(f))
+    unsigned char *own = f->flags & ownBuffer ? f->buf : nullptr;
+    if (isStandard(f)) {
         *f = {.mode = _IONBF};  // static: stays, refusing all use
-    else
+        noteLent();
+    } else {
         free(f);
+    }
+    free(own);
     return r;
 }

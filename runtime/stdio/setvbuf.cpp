@@ -38,13 +38,16 @@ extern "C" int setvbuf(FILE *f, char *buf, int mode, size_t size)
     // Forward copy: safe even when the caller hands in the current buffer again.
     for (size_t i = 0; i < kept; i++)
         mem[reserve + i] = f->buf[f->rpos + i];
-    if (f->flags & ownBuffer)
-        free(f->buf);
+    unsigned char *old = f->flags & ownBuffer ? f->buf : nullptr;
     f->buf = mem;
     f->size = usable;
     f->mode = mode == _IOLBF ? _IOLBF : _IOFBF;
     f->rpos = reserve;
     f->rend = reserve + kept;
     f->flags = buf ? f->flags & ~ownBuffer : f->flags | ownBuffer;
+    // The stream lets go of its old buffer before free sees it.
+    if (isStandard(f))
+        noteLent();
+    free(old);
     return 0;
 }

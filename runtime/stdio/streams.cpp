@@ -40,6 +40,7 @@ void __stdioInit(void)
     __stderr_ptr = &__stdStreams[2];
     for (FILE *&entry : __userFiles)
         entry = nullptr;
+    stream::noteLent();
 }
 
 }
@@ -62,7 +63,20 @@ bool stream::isStandard(const FILE *f)
     return f == &__stdStreams[0] || f == &__stdStreams[1] || f == &__stdStreams[2];
 }
 
-void stream::leaveArea(const void *start, size_t length)
+const void *stream::lentTop;
+
+void stream::noteLent()
+{
+    const void *top = nullptr;
+    for (int fd = 0; fd < 3; fd++) {
+        const FILE &f = __stdStreams[fd];
+        if (f.buf && f.buf != buffers[fd] && !(f.flags & ownBuffer) && f.buf > top)
+            top = f.buf;
+    }
+    lentTop = top;
+}
+
+void stream::leaveStandard(const void *start, size_t length)
 {
     auto inside = [=](const unsigned char *p) {
         return p >= static_cast<const unsigned char *>(start) && p < static_cast<const unsigned char *>(start) + length;
@@ -84,9 +98,15 @@ void stream::leaveArea(const void *start, size_t length)
         }
         f.mode = mode;
     }
+}
+
+void stream::leaveArea(const void *start, size_t length)
+{
+    leaveStandard(start, length);
     // Nothing can reach a user stream that the program left open with such
     // a buffer but the final close: its output goes now, while it is intact.
     for (FILE *f : __userFiles)
-        if (f && inside(f->buf))
+        if (f && f->buf >= static_cast<const unsigned char *>(start) &&
+            f->buf < static_cast<const unsigned char *>(start) + length)
             flush(f);
 }

@@ -24,6 +24,12 @@ long __mmap2(void *addr, unsigned long len, int prot, int flags, int fd, unsigne
 int __getdents(int fd, void *buf, unsigned n) { return __syscall(SYS_getdents, fd, L(buf), n); }
 int __dup(int fd) { return __syscall(SYS_dup, fd, 0, 0); }
 int __stat(const char *name, KernelStat *st) { return __syscall(SYS_stat64, L(name), L(st), 0); }
+int __fstat(int fd, KernelStat *st) { return __syscall(SYS_fstat64, fd, L(st), 0); }
+int __pipe(int fds[2]) { return __syscall(SYS_pipe, L(fds), 0, 0); }
+int __setitimer(int which, const linuxsig::Timer *t, linuxsig::Timer *old)
+{
+    return __syscall(SYS_setitimer, which, L(t), L(old));
+}
 int __readlink(const char *name, char *buf, unsigned n) { return __syscall(SYS_readlink, L(name), L(buf), n); }
 int __getcwd(char *buf, unsigned n) { return __syscall(SYS_getcwd, L(buf), n, 0); }
 int __getpid(void) { return __syscall(SYS_getpid, 0, 0, 0); }
@@ -43,6 +49,13 @@ long __time(void)
     struct { long sec, nsec; } now;
     long r = __syscall(SYS_clock_gettime, CLOCK_REALTIME, L(&now), 0);
     return r < 0 ? r : now.sec;
+}
+
+long long __clockNanoseconds(int clock)
+{
+    struct { long sec, nsec; } now;
+    long r = __syscall(SYS_clock_gettime, clock, L(&now), 0);
+    return r < 0 ? r : now.sec * 1000000000ll + now.nsec;
 }
 
 }

@@ -203,6 +203,16 @@ class Nesting(HostTest):
                 self.command_file("toskauto.cmd", lines)
                 self.assertRun(self.tosk(), START + output + PAUSE + EXITING, 0)
 
+    def test_a_nested_host_main_takes_its_arguments_from_the_command_buffer(self):
+        # The nested main's program name and parameter lie in the command
+        # buffer that it fills with them: the program is nest.exe, its
+        # parameter topret, as the command text says.
+        shutil.copy(os.path.join(target.BUILD, "guests", "raw_genmain.exe"), os.path.join(self.dir, "tosk"))
+        shutil.copy(os.path.join(target.BUILD, "guests", "args.exe"), os.path.join(self.dir, "nest.exe"))
+        inner = START + ran(b"2 [nest.exe] [topret]\n", 2) + PAUSE + EXITING
+        self.assertRun(self.tosk("-shell", "tosk", "nest.exe topret"),
+                       START + ran(inner + b"slot 0 returned 0\n", 40) + EXITING, 0)
+
 
 # Runs that end at depth 1, each a process of its own: what follows the
 # start of the guest, the exit status, and the files that termination wrote.

@@ -89,7 +89,8 @@ class LineBuffering(unittest.TestCase):
         self.assertEqual(len(s.arrived()[0]), 0)
         self.assertEqual(len(s.arrived()[0]), 0)          # 6144 fit
         self.assertEqual(len(s.arrived()[0]), 6144)       # the full buffer went out
-        self.assertEqual(len(s.arrived()[0]), 6145 + 7000)  # too large to buffer: straight out
+        # 7,000 more: the buffer is filled and goes out, and 857 bytes wait.
+        self.assertEqual(len(s.arrived()[0]), 6144 + 6144)
         out, _, _ = s.finish()
         self.assertEqual(out, b"x" * 13145)
 

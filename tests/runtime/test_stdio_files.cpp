@@ -242,13 +242,16 @@ void testLineBuffering()
     CHECK(files::holds(name, "ab\ncde\nf\n"));
     CHECK_EQ(fflush(f), 0);
     CHECK(files::holds(name, "ab\ncde\nf\ng"));
-    // Text longer than the buffer goes straight out; a full buffer goes out
-    // before what does not fit in it.
+    // Text after the last newline goes out a full buffer at a time, as if
+    // every byte had passed through the buffer: of text longer than the
+    // buffer, whole buffers' worth go out and the rest waits; a write that
+    // does not fit fills the buffer, which goes out.
     fputs("0123456789012345678", f);
-    CHECK(files::holds(name, "ab\ncde\nf\ng0123456789012345678"));
+    CHECK(files::holds(name, "ab\ncde\nf\ng0123456789012345"));
     fputs("abcdefghij", f);
+    CHECK(files::holds(name, "ab\ncde\nf\ng0123456789012345"));
     fputs("klmnopqrst", f);
-    CHECK(files::holds(name, "ab\ncde\nf\ng0123456789012345678abcdefghij"));
+    CHECK(files::holds(name, "ab\ncde\nf\ng0123456789012345678abcdefghijklm"));
     fclose(f);
     CHECK(files::holds(name, "ab\ncde\nf\ng0123456789012345678abcdefghijklmnopqrst"));
 
