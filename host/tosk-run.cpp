@@ -287,6 +287,7 @@ int sizeHeap(const char *size, uint32_t length)
 int main(int argc, char **argv)
 {
     fault::reporter = "tosk-run";
+    fault::reportBrokenPipe = false;
     services::completeTable();
     stream::asUnixProgram();
     // Options come first: --trace and --heap before the program, the others

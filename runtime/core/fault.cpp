@@ -14,6 +14,7 @@
 #include "syscall.h"
 
 const char *fault::reporter = "tosk";
+bool fault::reportBrokenPipe = true;
 
 extern "C" {
 const RunningProgram *__runningProgram;
@@ -96,6 +97,8 @@ void locate(Line &l, uintptr_t pc, uintptr_t ret, const RunningProgram *p)
 void report(const Handled &s, const SignalInfo *info, const void *context, int fd)
 {
     const RunningProgram *p = __runningProgram;
+    if (s.number == linuxsig::pipe && !fault::reportBrokenPipe)
+        return;
     line << fault::reporter << ": ";
     if (p)
         line.escaped(p->name) << ": ";

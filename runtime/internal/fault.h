@@ -30,6 +30,11 @@ void install();
 // front end says otherwise.
 extern const char *reporter;
 
+// Whether an end by SIGPIPE gets a report: for tosk, yes; tosk-run's guest
+// is one command of a pipeline, which ends silently when its reader goes,
+// as a shell expects (the status still tells).
+extern bool reportBrokenPipe;
+
 // A stream's flush sets `flushing` while it waits on its write. A signal from
 // outside that comes meanwhile is only noted in `pending`: the write comes
 // back with what the kernel took (an interval timer interrupts one that

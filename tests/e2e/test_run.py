@@ -267,6 +267,16 @@ class Streams(RunTest):
                     self.assertIn(b"typed", read_until(master, b"typed"))
                 self.assertEqual(out, b"typed\n")
 
+    def test_a_reader_that_goes_ends_it_silently(self):
+        # As a program in a pipeline: SIGPIPE, and no report of it.
+        r, w = os.pipe()
+        os.close(r)
+        p = subprocess.Popen(target.command(RUN, "stdstreams.exe", "lines", 100000, "return"), cwd=self.dir,
+                             stdin=subprocess.DEVNULL, stdout=w, stderr=subprocess.PIPE)
+        os.close(w)
+        with p:
+            self.assertEqual((p.stderr.read(), p.wait(WAIT)), (b"", -signal.SIGPIPE))
+
     def test_binary_through_pipes_and_files(self):
         # CR LF pairs split across every read of the guest's buffers, lone
         # CRs, and a CR at the very end.
