@@ -8,7 +8,7 @@
 # the host has loaded it. Whoever loads a program (the host, or a guest that
 # loads programs itself) then calls a function named __tosk_program_loaded
 # with its path, area and size; this breaks on each copy of it and adds the
-# program's symbols, from the ELF file that tosk-cc --keep-elf kept beside
+# program's symbols, from the ELF file that tosk-cc -g kept beside
 # the image, at the area's address. run and start begin the guest (again),
 # backtraces end at the outermost guest's entry, and the exit status is the
 # guest's, or 128 + the signal that gdb left it stopped by.
@@ -202,7 +202,7 @@ class Session:
             print(f"tosk-gdb: {name} loaded at {area:#x}, its symbols from {program.elf}")
         else:
             print(f"tosk-gdb: {name} loaded at {area:#x}; no {os.path.splitext(name)[0]}.elf "
-                  "beside it for its symbols (build it with tosk-cc --keep-elf)")
+                  "beside it for its symbols (build it with tosk-cc -g)")
         if program.hook():  # a loader itself: hear its loads too
             program.announcement = Announcement(program.hook(), program)
         self.programs.append(program)
@@ -232,7 +232,7 @@ class Session:
         main = objfile and objfile.lookup_global_symbol("main")
         if not main:
             name = os.path.basename(program.image) if program else self.command[0]
-            raise gdb.GdbError(f"{name}: no symbols for its main: build it with tosk-cc -g --keep-elf")
+            raise gdb.GdbError(f"{name}: no symbols for its main: build it with tosk-cc -g")
         return main.symtab.fullname()
 
     def stopped(self, event):

@@ -40,6 +40,58 @@
 #define FP_ILOGB0 (-2147483647 - 1)
 #define FP_ILOGBNAN 2147483647
 
+/* The constants of glibc's default dialect and of X/Open, as double
+ * literals; X/Open's MAXFLOAT; with _GNU_SOURCE the constants as float and
+ * long double ones too (M_PIf, M_PIl). */
+#if defined(__TOSK_MISC) || (defined(__tosk__) && defined(_XOPEN_SOURCE))
+#define M_E 2.71828182845904523536028747135266250         /* e */
+#define M_LOG2E 1.44269504088896340735992468100189214     /* log2(e) */
+#define M_LOG10E 0.434294481903251827651128918916605082   /* log10(e) */
+#define M_LN2 0.693147180559945309417232121458176568      /* log(2) */
+#define M_LN10 2.30258509299404568401799145468436421      /* log(10) */
+#define M_PI 3.14159265358979323846264338327950288        /* pi */
+#define M_PI_2 1.57079632679489661923132169163975144      /* pi/2 */
+#define M_PI_4 0.785398163397448309615660845819875721     /* pi/4 */
+#define M_1_PI 0.318309886183790671537767526745028724     /* 1/pi */
+#define M_2_PI 0.636619772367581343075535053490057448     /* 2/pi */
+#define M_2_SQRTPI 1.12837916709551257389615890312154517  /* 2/sqrt(pi) */
+#define M_SQRT2 1.41421356237309504880168872420969808     /* sqrt(2) */
+#define M_SQRT1_2 0.707106781186547524400844362104849039  /* 1/sqrt(2) */
+#endif
+#if defined(__tosk__) && (defined(_XOPEN_SOURCE) || defined(_GNU_SOURCE))
+#define MAXFLOAT 3.40282347e+38F
+#endif
+#if defined(__tosk__) && defined(_GNU_SOURCE)
+#define __TOSK_SUFFIXED(x, suffix) __TOSK_PASTE(x, suffix)
+#define __TOSK_PASTE(x, suffix) x##suffix
+#define M_Ef __TOSK_SUFFIXED(M_E, F)
+#define M_LOG2Ef __TOSK_SUFFIXED(M_LOG2E, F)
+#define M_LOG10Ef __TOSK_SUFFIXED(M_LOG10E, F)
+#define M_LN2f __TOSK_SUFFIXED(M_LN2, F)
+#define M_LN10f __TOSK_SUFFIXED(M_LN10, F)
+#define M_PIf __TOSK_SUFFIXED(M_PI, F)
+#define M_PI_2f __TOSK_SUFFIXED(M_PI_2, F)
+#define M_PI_4f __TOSK_SUFFIXED(M_PI_4, F)
+#define M_1_PIf __TOSK_SUFFIXED(M_1_PI, F)
+#define M_2_PIf __TOSK_SUFFIXED(M_2_PI, F)
+#define M_2_SQRTPIf __TOSK_SUFFIXED(M_2_SQRTPI, F)
+#define M_SQRT2f __TOSK_SUFFIXED(M_SQRT2, F)
+#define M_SQRT1_2f __TOSK_SUFFIXED(M_SQRT1_2, F)
+#define M_El __TOSK_SUFFIXED(M_E, L)
+#define M_LOG2El __TOSK_SUFFIXED(M_LOG2E, L)
+#define M_LOG10El __TOSK_SUFFIXED(M_LOG10E, L)
+#define M_LN2l __TOSK_SUFFIXED(M_LN2, L)
+#define M_LN10l __TOSK_SUFFIXED(M_LN10, L)
+#define M_PIl __TOSK_SUFFIXED(M_PI, L)
+#define M_PI_2l __TOSK_SUFFIXED(M_PI_2, L)
+#define M_PI_4l __TOSK_SUFFIXED(M_PI_4, L)
+#define M_1_PIl __TOSK_SUFFIXED(M_1_PI, L)
+#define M_2_PIl __TOSK_SUFFIXED(M_2_PI, L)
+#define M_2_SQRTPIl __TOSK_SUFFIXED(M_2_SQRTPI, L)
+#define M_SQRT2l __TOSK_SUFFIXED(M_SQRT2, L)
+#define M_SQRT1_2l __TOSK_SUFFIXED(M_SQRT1_2, L)
+#endif
+
 #define MATH_ERRNO 1
 #define MATH_ERREXCEPT 2
 #define math_errhandling MATH_ERRNO

@@ -39,8 +39,7 @@ __END_DECLS
 /* A guest's <string.h> brings in <strings.h> (strcasecmp and the old BSD
  * names) where glibc's does, in the default dialect and the GNU one, since
  * programs written there call them with <string.h> alone. */
-#if defined(__tosk__) && (defined(_DEFAULT_SOURCE) || defined(_GNU_SOURCE) || defined(_BSD_SOURCE) || \
-                          !(defined(__STRICT_ANSI__) || defined(_POSIX_C_SOURCE) || defined(_XOPEN_SOURCE)))
+#ifdef __TOSK_MISC
 #include <strings.h>
 #endif
 

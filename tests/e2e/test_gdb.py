@@ -50,7 +50,7 @@ class Gdb(unittest.TestCase):
                        cwd=self.dir, check=True)
 
     def test_a_source_breakpoint_hits_and_the_status_passes_through(self):
-        self.build("sum", "-g", "-O0", "--keep-elf")
+        self.build("sum", "-g", "-O0")
         p = self.gdb("-ex", "break sum.c:8", "-ex", "continue", "-ex", "print total", "-ex", "print argv[2]",
                      "-ex", "bt", "-ex", "continue", "sum.exe", "a", "b c")
         self.assertIn("tosk-gdb: sum.exe loaded at 0x", p.stdout)
@@ -67,7 +67,7 @@ class Gdb(unittest.TestCase):
         with open(os.path.join(self.dir, "child.c"), "w") as f:
             f.write("#include <stdio.h>\nint main(int argc, char **argv)\n{\n    int words = argc - 1;\n"
                     "    printf(\"%d words\\n\", words);\n    return words;\n}\n")
-        self.build("child", "-g", "-O0", "--keep-elf")
+        self.build("child", "-g", "-O0")
         # tinysh loads the same image twice at the same place: the second
         # load takes the first one's place, and the breakpoint hits again.
         with open(os.path.join(self.dir, "run.tsh"), "w") as f:
@@ -84,7 +84,7 @@ class Gdb(unittest.TestCase):
         self.assertEqual(p.returncode, 7, p.stdout)
 
     def test_run_and_start(self):
-        self.build("sum", "-g", "-O0", "--keep-elf")
+        self.build("sum", "-g", "-O0")
         cases = [
             # start stops at main; run after it starts again, with new arguments.
             (["start", "info args", "run x y"], r"Temporary breakpoint 1, main \(argc=2,.*total 3\n", 3),
@@ -98,7 +98,7 @@ class Gdb(unittest.TestCase):
                 self.assertEqual(p.returncode, status, p.stdout)
 
     def test_after_a_fault_the_status_is_128_and_the_signal(self):
-        self.build("sum", "-g", "-O0", "--keep-elf")
+        self.build("sum", "-g", "-O0")
         for commands, status in [(["continue"], 128 + 11), (["continue", "continue", "continue"], 128 + 11)]:
             with self.subTest(commands):
                 p = self.gdb(*[a for c in commands for a in ("-ex", c)], "sum.exe", "a", "b", "c")
@@ -111,7 +111,7 @@ class Gdb(unittest.TestCase):
         self.build("bare")
         p = self.gdb("-ex", "continue", "bare.exe")
         self.assertIn("tosk-gdb: bare.exe loaded at 0x", p.stdout)
-        self.assertIn("no bare.elf beside it for its symbols (build it with tosk-cc --keep-elf)", p.stdout)
+        self.assertIn("no bare.elf beside it for its symbols (build it with tosk-cc -g)", p.stdout)
         self.assertEqual(p.returncode, 0)
 
     def test_usage(self):

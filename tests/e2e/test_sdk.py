@@ -8,6 +8,7 @@ import struct
 import subprocess
 import tempfile
 import unittest
+from decimal import Decimal
 
 from target import ARCH, BUILD, NATIVE, ROOT, tool
 from target import command as target_command
@@ -204,18 +205,36 @@ class ToskCC(unittest.TestCase):
         self.assertEqual(p.returncode, 1)
         self.assertIn("(the image has no symbols)", p.stderr)
 
-    def test_keep_elf_writes_the_debuggers_file_beside_the_image(self):
+    def test_keep_elf_and_g_write_the_debuggers_file_beside_the_image(self):
         shutil.copy(GUEST, self.dir)
         os.mkdir(os.path.join(self.dir, "out"))
-        self.build("-g", "--keep-elf", "-o", "out/relocs.exe", "relocs.c")
-        image, elf = self.read("out/relocs.exe"), self.read("out/relocs.elf")
-        self.assertEqual((image[:2], elf[:4]), (b"\x07\x01", b"\x7fELF"))
-        syms = symbols(os.path.join(self.dir, "out", "relocs.elf"))
-        self.assertEqual(parse_aout(image)["entry"], syms["_start"] | CODE)
-        for bad in (["--elf"], ["-c"], ["-o", "x.elf"]):
-            p = self.toskcc("--keep-elf", *bad, "relocs.c")
-            self.assertEqual(p.returncode, 2, bad)
-            self.assertIn("--keep-elf goes with an a.out output", p.stderr)
+        cases = [  # options, whether out/relocs.elf is written beside out/relocs.exe
+            (["--keep-elf"], True), (["-g"], True), (["-ggdb3", "-O2"], True), (["-gdwarf-4"], True),
+            (["-g", "-g0"], False), (["-gz"], False), ([], False),
+        ]
+        for options, kept in cases:
+            with self.subTest(options=options):
+                self.build(*options, "-o", "out/relocs.exe", "relocs.c")
+                elf = os.path.join(self.dir, "out", "relocs.elf")
+                self.assertEqual(os.path.exists(elf), kept)
+                if kept:
+                    image = self.read("out/relocs.exe")
+                    self.assertEqual((image[:2], self.read("out/relocs.elf")[:4]), (b"\x07\x01", b"\x7fELF"))
+                    self.assertEqual(parse_aout(image)["entry"], symbols(elf)["_start"] | CODE)
+                    os.remove(elf)
+        # -g where no image is written keeps nothing, and is no error;
+        # --keep-elf there is one.
+        for other in (["--elf", "-o", "x.elf"], ["-c"], ["-o", "x.elf"]):
+            with self.subTest(other=other):
+                before = set(os.listdir(self.dir))
+                self.build("-g", *other, "relocs.c")
+                written = set(os.listdir(self.dir)) - before
+                self.assertEqual({n for n in written if n.endswith(".elf")}, {"x.elf"} if "x.elf" in other else set())
+                for name in written:
+                    os.remove(os.path.join(self.dir, name))
+                p = self.toskcc("--keep-elf", *other, "relocs.c")
+                self.assertEqual(p.returncode, 2, other)
+                self.assertIn("--keep-elf goes with an a.out output", p.stderr)
 
     def test_the_target_is_this_machines_unless_chosen(self):
         # Without --arch the image is for the host that runs natively here;
@@ -251,7 +270,7 @@ class ToskCC(unittest.TestCase):
         subprocess.run([tool("ar"), "rcs", "lib/libtwice.a", "lib/twice.o"], cwd=self.dir, check=True)
         self.build("-std=c11", "-Wall", "-Wextra", "-Werror", "-static", "-MD", "-MF", "m.d", "-o", "m.exe",
                    "src/m.c", "-Llib", "-ltwice", "-lm", "-lc", "-Wl,--no-undefined")
-        self.assertIn(b"m.o:", self.read("m.d"))
+        self.assertTrue(self.read("m.d").startswith(b"m.exe: src/m.c "))
         run = subprocess.run(target_command(os.path.join(BUILD, "tosk-run"), "m.exe"), cwd=self.dir,
                              stdout=subprocess.PIPE, timeout=60)
         self.assertEqual((run.returncode, run.stdout), (42, b"from a macro\n"))
@@ -267,6 +286,159 @@ class ToskCC(unittest.TestCase):
                 p = self.toskcc(option, "-o", "r.exe", "src/m.c")
                 self.assertEqual(p.returncode, 2)
                 self.assertIn(f"tosk-cc: {option} cannot be honoured: ", p.stderr)
+
+    def write_tree(self, root, files):
+        """Files under root: name -> text."""
+        for name, text in files.items():
+            path = os.path.join(root, name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w") as f:
+                f.write(text)
+
+    def written(self, root, before):
+        """What a build wrote under root: name -> the text of its rules,
+        None for any other file."""
+        found = {}
+        for d, _, names in os.walk(root):
+            for n in names:
+                rel = os.path.relpath(os.path.join(d, n), root)
+                if rel not in before:
+                    found[rel] = self.read(os.path.join(d, n)).decode() if n.endswith((".d", ".dep")) else None
+        return found
+
+    def test_dependency_rules_are_gccs(self):
+        # gcc itself, on the same tree with the same flags, is the oracle:
+        # the rules' text, the files written (-M and -MM compile nothing) and
+        # standard output. -MM and -MMD leave the system headers out, the
+        # guest's (and tosk-cc's _predefs.h) as gcc's.
+        sources = {"a.c": '#include "a.h"\n#include <stdio.h>\nint main(void) { return A; }\n',
+                   "a.h": '#include "inc/b.h"\n#define A B\n', "inc/b.h": "#define B 0\n",
+                   "b.c": '#include "inc/b.h"\nint b = B;\n', "c.c": "#include <stdio.h>\nint main(void) {}\n"}
+        cases = [
+            ["-MM", "a.c"], ["-MM", "-MP", "-MT", "x y", "-MQ", "$z", "a.c", "b.c"], ["-MM", "-MF", "a.dep", "a.c"],
+            ["-MM", "-o", "a.dep", "a.c"], ["-c", "-MM", "a.c"],
+            ["-MMD", "-o", "out/prog.exe", "a.c"], ["-MMD", "-MP", "-MQ", "x y$", "-o", "prog", "a.c"],
+            ["-MMD", "-MF", "all.d", "-MT", "t1", "-MT", "t2", "-o", "prog.exe", "a.c"], ["-MMD", "a.c"],
+            ["-MMD", "-c", "-o", "out/a.o", "a.c"], ["-MMD", "-MP", "-c", "a.c", "b.c"],
+            ["-MMD", "-MP", "-o", "out/" + "long" * 20 + ".exe", "c.c"],  # a rule of two lines, then one
+        ]
+        for flags in cases:
+            with self.subTest(flags=flags):
+                results = []
+                for command in ([tool("gcc")], [TOSKCC, "--arch", ARCH]):
+                    root = tempfile.mkdtemp(dir=self.dir)
+                    self.write_tree(root, sources)
+                    os.mkdir(os.path.join(root, "out"))
+                    before = set(self.written(root, ()))
+                    p = subprocess.run(command + flags, cwd=root, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                       text=True)
+                    self.assertEqual(p.returncode, 0, p.stderr)
+                    results.append((p.stdout, self.written(root, before)))
+                self.assertEqual(results[1], results[0])
+                self.assertTrue(any(results[0][1].values()) or results[0][0])
+        # A one-step build of several sources has all their rules, where gcc
+        # keeps only the last one's.
+        self.write_tree(self.dir, sources)
+        self.build("-MMD", "-MP", "-o", "prog.exe", "a.c", "b.c")
+        alone = [subprocess.run([tool("gcc"), "-MM", "-MP", "-MQ", "prog.exe", f], cwd=self.dir,
+                                stdout=subprocess.PIPE, text=True, check=True).stdout for f in ("a.c", "b.c")]
+        self.assertEqual(self.read("prog.d").decode(), "".join(alone))
+        # -M lists the guest's system headers; nothing is compiled.
+        p = self.build("-M", "a.c")
+        self.assertTrue(p.stdout.startswith("a.o: a.c "), p.stdout)
+        self.assertIn(os.path.join(ROOT, "runtime", "include", "stdio.h"), p.stdout)
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "a.out")))
+
+    def test_the_probes_of_build_systems(self):
+        # Each answered for the guest toolchain, with no input.
+        for arch, machine in (("arm", "arm-tosk-aout"), ("i386", "i386-tosk-aout")):
+            self.assertEqual(self.build("-dumpmachine", arch=arch).stdout, f"{machine}\n")
+        libgcc = subprocess.run([tool("gcc"), "-print-libgcc-file-name"], stdout=subprocess.PIPE, text=True,
+                                check=True).stdout
+        sdk = os.path.join(BUILD, "sdk")
+        cases = [  # probe, answer
+            ("-print-libgcc-file-name", libgcc.strip()), ("-print-file-name=libguest.a", f"{sdk}/libguest.a"),
+            ("-print-file-name=libc.a", f"{sdk}/libguest.a"), ("-print-file-name=libm.a", f"{sdk}/libguest.a"),
+            ("-print-file-name=crt0.o", f"{sdk}/crt0.o"), ("-print-file-name=libgcc.a", libgcc.strip()),
+            ("-print-file-name=libnosuch.a", "libnosuch.a"),
+            ("-print-prog-name=ld", shutil.which(tool("ld"))), ("-print-prog-name=ar", shutil.which(tool("ar"))),
+            ("-print-prog-name=nosuch", "nosuch"),
+        ]
+        for probe, want in cases:
+            with self.subTest(probe=probe):
+                self.assertEqual(self.build("-O2", probe).stdout, want + "\n")
+        dirs = dict(line.split(": ", 1) for line in self.build("-print-search-dirs").stdout.splitlines())
+        self.assertEqual(dirs["install"], sdk + "/")
+        libraries = dirs["libraries"].lstrip("=").split(":")
+        self.assertEqual(libraries, [sdk + "/", os.path.dirname(libgcc) + "/"])
+        programs = dirs["programs"].lstrip("=").split(":")
+        self.assertIn(os.path.dirname(shutil.which(tool("ld"))) + "/", programs)
+        # Several probes, several answers in turn.
+        self.assertEqual(self.build("-dumpmachine", "-print-file-name=crt0.o").stdout,
+                         f"{ARCH}-tosk-aout\n{sdk}/crt0.o\n")
+
+    def test_inputs_that_are_not_sources_are_linked(self):
+        # As gcc's driver does: whatever the suffix (.obj from CMake), or none.
+        self.write("main.c", '#include <stdio.h>\nint twice(int);\n'
+                             'int main(void) { printf("%d\\n", twice(21)); return 0; }\n')
+        self.write("twice.c", "int twice(int x) { return 2 * x; }\n")
+        self.build("-c", "-o", "main.obj", "main.c")
+        self.build("-c", "-o", "twice", "twice.c")
+        self.build("-o", "guest.exe", "main.obj", "twice")
+        self.assertEqual(self.run_guest("guest.exe").stdout, "42\n")
+        p = self.toskcc("-o", "guest.exe", "main.c", "notes.txt")
+        self.assertEqual(p.returncode, 1)
+        self.assertIn("notes.txt: no such file", p.stderr)
+        # What gcc compiles and a guest cannot be: C++ sources, and LTO,
+        # whose objects need gcc's plugin in the link.
+        refusals = [(["x.cpp"], "x.cpp: a C++ source: guests are C programs"),
+                    (["-flto", "main.c"], "-flto cannot be honoured: tosk-cc links with ld itself"),
+                    (["-flto=auto", "main.c"], "-flto=auto cannot be honoured: ")]
+        for args, message in refusals:
+            with self.subTest(args=args):
+                p = self.toskcc(*args)
+                self.assertEqual(p.returncode, 2)
+                self.assertIn(message, p.stderr)
+
+    @unittest.skipUnless(shutil.which("cmake"), "cmake is not installed")
+    def test_a_cmake_project_builds_guest_images(self):
+        # A static library and an executable that links it and the math
+        # library, with the toolchain file of the source tree (built in the
+        # project's own tree, with symbols) and of an installed tree (with
+        # flags of the user's own, which keep the target).
+        project = {"CMakeLists.txt": "cmake_minimum_required(VERSION 3.13)\nproject(demo C)\n"
+                                     "add_library(twice STATIC lib/twice.c)\n"
+                                     "target_include_directories(twice PUBLIC lib)\n"
+                                     "add_executable(demo main.c)\ntarget_link_libraries(demo twice m)\n",
+                   "lib/twice.h": "int twice(int x);\n",
+                   "lib/twice.c": '#include "twice.h"\nint twice(int x) { return 2 * x; }\n',
+                   "main.c": '#include <math.h>\n#include <stdio.h>\n#include "twice.h"\n'
+                             'int main(int argc, char **argv)\n'
+                             '{ printf("%d %s %.4f\\n", twice(argc), argv[argc - 1], sqrt(M_PI)); return 0; }\n'}
+        prefix = os.path.join(self.dir, "prefix")
+        p = subprocess.run(["sh", os.path.join(ROOT, "mk", "install.sh"), "install", prefix], stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE, text=True)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        layouts = [  # toolchain file, where it builds, the options, whether the ELF is kept
+            (os.path.join(ROOT, "sdk", "cmake"), "src", ["-DCMAKE_BUILD_TYPE=Debug"], True),
+            (os.path.join(prefix, "share", "tosk", "cmake"), "build", ["-DCMAKE_C_FLAGS=-O2"], False),
+        ]
+        for folder, build, options, debug in layouts:
+            with self.subTest(folder=folder):
+                src = tempfile.mkdtemp(dir=self.dir)
+                self.write_tree(os.path.join(src, "src"), project)
+                os.makedirs(os.path.join(src, build), exist_ok=True)
+                out = os.path.join(src, build)
+                for command in (["cmake", f"-DCMAKE_TOOLCHAIN_FILE={folder}/tosk-{ARCH}.cmake", *options, "../src"],
+                                ["cmake", "--build", "."]):
+                    p = subprocess.run(command, cwd=out, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                                       env={k: v for k, v in os.environ.items() if k != "TOSK_ARCH"})
+                    self.assertEqual(p.returncode, 0, p.stdout)
+                run = subprocess.run(target_command(os.path.join(BUILD, "tosk-run"), "demo.exe", "one", "two"),
+                                     cwd=out, stdout=subprocess.PIPE, text=True, timeout=60)
+                self.assertEqual((run.returncode, run.stdout), (0, "6 two 1.7725\n"))
+                self.assertEqual(self.read(os.path.join(out, "demo.exe"))[:4], bytes([7, 1, MACHINE[ARCH], 0]))
+                self.assertEqual(os.path.exists(os.path.join(out, "demo.elf")), debug)
 
     def test_failures_say_what_to_do(self):
         # A function that no header declares: an error where it is called,
@@ -513,6 +685,44 @@ class Headers(unittest.TestCase):
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, check=True).stdout
         defined = {f[2] for f in (line.split() for line in nm.splitlines()) if len(f) == 3}
         self.assertEqual(declared - defined, set())
+
+
+    def test_the_names_beyond_iso_c_follow_glibcs_feature_tests(self):
+        # glibc's headers, through the cross compiler, are the oracle under
+        # each dialect and feature-test macro: which of <math.h>'s constants
+        # there are (not glibc's _FloatN ones: a guest has no functions of
+        # those types), the value and type of each, and whether <string.h>
+        # declares strcasecmp (through <strings.h>).
+        cases = [[], ["-std=c11"], ["-std=c11", "-D_XOPEN_SOURCE=700"], ["-std=c11", "-D_POSIX_C_SOURCE=200809L"],
+                 ["-D_POSIX_C_SOURCE=200809L"], ["-std=c11", "-D_GNU_SOURCE"], ["-std=c11", "-D_DEFAULT_SOURCE"],
+                 ["-std=c11", "-D_BSD_SOURCE"], ["-D_ISOC99_SOURCE"], ["-std=gnu89"], ["-ansi", "-D_SVID_SOURCE"]]
+        headers = "#include <math.h>\n#include <string.h>\n"
+        env = {k: v for k, v in os.environ.items() if k != "TOSK_ARCH"}
+
+        def names(command, options):
+            def preprocess(*extra, source=headers):
+                p = subprocess.run(command + options + list(extra) + ["-E", "-x", "c", "-"], input=source, env=env,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                self.assertEqual(p.returncode, 0, p.stderr)
+                return p.stdout
+            defined = sorted(n for n in re.findall(r"^#define (M_\w+|MAXFLOAT) ", preprocess("-dM"), re.M)
+                             if not re.search(r"f\d+x?$", n))
+            text = preprocess(source=headers + "".join(f"probe {n};\n" for n in defined))
+            values = re.findall(r"\bprobe\s+([\d.e+-]+)([fFlL]?)\s*;", re.sub(r"^#.*$", "", text, flags=re.M))
+            self.assertEqual(len(values), len(defined))
+            return ({n: (Decimal(v), suffix.upper()) for n, (v, suffix) in zip(defined, values)},
+                    bool(re.search(r"\bstrcasecmp\s*\(", text)))
+
+        for options in cases:
+            with self.subTest(options=options):
+                (glibc, glibc_strings), (ours, our_strings) = (names(c, options) for c in
+                                                               ([tool("gcc")], [TOSKCC, "--arch", ARCH]))
+                self.assertEqual(sorted(ours), sorted(glibc))
+                self.assertEqual(our_strings, glibc_strings)
+                for name, (value, suffix) in glibc.items():
+                    self.assertEqual(ours[name][1], suffix, name)
+                    self.assertLessEqual(abs(ours[name][0] - value), abs(value) * Decimal("1e-19"), name)
+                self.assertEqual("M_PIl" in ours, "-D_GNU_SOURCE" in options)  # the cases reach every block
 
 
 class Samples(unittest.TestCase):
