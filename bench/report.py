@@ -61,41 +61,60 @@ def load(path):
         return [Result(**r) for r in json.load(f)]
 
 
+# The most row groups in one panel of the chart; a longer table is shared
+# out evenly among panels one above the other.
+PANEL = 26
+
+
 def chart(results, path):
-    """A bar chart of the ratios, one bar per target in each row's group, with
-    the row's goal as a line across its group. False when matplotlib is missing."""
+    """A bar chart of the ratios, one bar per target in each row's group, on
+    a logarithmic scale from 1 (up: slower than glibc, down: faster), with
+    the row's goal as a line across its group. False when matplotlib is
+    missing."""
     try:
         import matplotlib
         matplotlib.use("Agg")
         import matplotlib.pyplot as plt
+        from matplotlib.patches import Patch
     except ImportError:
         return False
     keys = list(dict.fromkeys(r.key for r in results))
     targets = list(dict.fromkeys(r.target for r in results))
-    width = 0.8 / len(targets)
-    fig, ax = plt.subplots(figsize=(max(8, 0.55 * len(keys) + 2), 5), dpi=120)
-    for t, target in enumerate(targets):
-        mine = {r.key: r for r in results if r.target == target}
-        xs = [k + (t - (len(targets) - 1) / 2) * width for k, key in enumerate(keys) if key in mine]
-        rs = [mine[key] for key in keys if key in mine]
-        bars = ax.bar(xs, [ratio(r) for r in rs], width, label=target, color=f"C{t}")
-        ax.bar_label(bars, fmt="%.2f", fontsize=6, padding=1)
-        for bar, r in zip(bars, rs):
-            if missed(r):
-                bar.set_hatch("//")
-                bar.set_edgecolor("black")
     goals = {r.key: r.goal for r in results if r.goal is not None}
-    for k, key in enumerate(keys):
-        if key in goals:
-            ax.hlines(goals[key], k - 0.45, k + 0.45, colors="red", linewidth=1.5,
-                      label="goal" if k == min(keys.index(g) for g in goals) else None)
-    ax.axhline(1.0, color="grey", linewidth=0.6, linestyle=":")
-    ax.set_xticks(range(len(keys)), keys, rotation=45, ha="right")
-    ax.set_ylabel("tosk time / glibc time (lower is better)")
-    ax.set_title("tosk against static glibc builds of the same source (hatched: goal missed)")
-    ax.legend()
+    shown = [ratio(r) for r in results] + list(goals.values()) + [1]
+    low, high = min(shown) / 1.3, max(shown) * 1.3
+    ticks = [2.0 ** e for e in range(-8, 10) if low <= 2.0 ** e <= high]
+    count = -(-len(keys) // PANEL)
+    per = -(-len(keys) // count)
+    width = 0.8 / len(targets)
+    fig, axes = plt.subplots(count, 1, figsize=(max(8, 0.55 * per + 2), 4.5 * count), dpi=120, squeeze=False)
+    for ax, group in zip(axes[:, 0], (keys[i:i + per] for i in range(0, len(keys), per))):
+        for t, target in enumerate(targets):
+            mine = {r.key: r for r in results if r.target == target}
+            xs = [k + (t - (len(targets) - 1) / 2) * width for k, key in enumerate(group) if key in mine]
+            rs = [mine[key] for key in group if key in mine]
+            bars = ax.bar(xs, [ratio(r) - 1 for r in rs], width, bottom=1, color=f"C{t}")
+            ax.bar_label(bars, labels=[f"{ratio(r):.2f}" for r in rs], fontsize=6, padding=1)
+            for bar, r in zip(bars, rs):
+                if missed(r):
+                    bar.set_hatch("//")
+                    bar.set_edgecolor("black")
+        for k, key in enumerate(group):
+            if key in goals:
+                ax.hlines(goals[key], k - 0.45, k + 0.45, colors="red", linewidth=1.5)
+        ax.axhline(1.0, color="grey", linewidth=0.6)
+        ax.set_yscale("log")
+        ax.set_ylim(low, high)
+        ax.set_yticks(ticks, [f"{y:g}" for y in ticks])
+        ax.minorticks_off()
+        ax.set_xlim(-0.6, per - 0.4)
+        ax.set_xticks(range(len(group)), group, rotation=45, ha="right")
+        ax.set_ylabel("tosk time / glibc time (lower is better)")
+    handles = [Patch(color=f"C{t}", label=target) for t, target in enumerate(targets)]
+    handles.append(matplotlib.lines.Line2D([], [], color="red", linewidth=1.5, label="goal"))
+    axes[0, 0].legend(handles=handles, loc="upper left", fontsize=8)
+    axes[0, 0].set_title("tosk against static glibc builds of the same source (hatched: goal missed)")
     fig.tight_layout()
     fig.savefig(path)
     plt.close(fig)
     return True
-

@@ -39,7 +39,7 @@ CC = {"i386": "i686-linux-gnu-gcc", "arm": "arm-linux-gnueabihf-gcc"}
 CFLAGS = ["-O2", "-fno-builtin"]
 # Each benchmark program, built from bench/guests/NAME.c as a guest (NAME.exe)
 # and against glibc (NAME.ref).
-GUESTS = ["hello", "printf", "copy", "lines", "string", "malloc", "calls", "wordfreq"]
+GUESTS = ["hello", "printf", "copy", "lines", "string", "malloc", "calls", "math", "nbody", "wordfreq"]
 # Reference programs only.
 REFS = [("cat", "cat.c"), ("slurp", "slurp.c")]
 MiB = 1 << 20
@@ -59,9 +59,9 @@ class Row:
         self.inputs, self.counts = inputs, counts or {}
 
 
-def string_row(name, repeats):
-    return Row(name, f"`{name}` on 1 MiB buffers, {repeats} times, in a guest",
-               "the same source against glibc", 1.25,
+def string_row(name, repeats, what=None):
+    what = what or f"`{name}` on 1 MiB buffers"
+    return Row(name, f"{what}, {repeats} times, in a guest", "the same source against glibc", 1.25,
                ["{exe:string}", f"{name},{repeats}"], ["{ref:string}", f"{name},{repeats}"])
 
 
@@ -104,6 +104,41 @@ def call_row(key, count, arm_count, file, what):
                inputs=("short.txt",) if file == "read" else (), counts={"i386": count, "arm": arm_count})
 
 
+# The <math.h> calls of bench/guests/math.c: (function, count on i386,
+# count on ARM, the range of each argument). Each call takes the next of
+# 1,024 arguments spread at random over the range (pairs of them for the
+# functions of two), as a program's own values would be. The counts give
+# glibc's side a few hundred milliseconds, on ARM under qemu too.
+MATH = [
+    ("sin", 7_000_000, 2_000_000, (-10, 10)),
+    ("cos", 7_000_000, 2_000_000, (-10, 10)),
+    ("tan", 6_000_000, 2_000_000, (-10, 10)),
+    ("exp", 7_000_000, 4_000_000, (-20, 20)),
+    ("log", 7_000_000, 4_000_000, (0.001, 1000)),
+    ("pow", 4_000_000, 2_000_000, (0.01, 100), (-4, 4)),
+    ("atan2", 5_000_000, 1_000_000, (-100, 100), (-100, 100)),
+    ("hypot", 15_000_000, 2_000_000, (-1000, 1000), (-1000, 1000)),
+    ("cbrt", 7_000_000, 2_000_000, (-1e6, 1e6)),
+    ("fmod", 15_000_000, 3_000_000, (-1000, 1000), (0.5, 10)),
+    ("sqrt", 20_000_000, 8_000_000, (0, 1e6)),
+    ("floor", 5_000_000, 10_000_000, (-1e6, 1e6)),
+    ("sinf", 40_000_000, 4_000_000, (-10, 10)),
+    ("expf", 25_000_000, 4_000_000, (-20, 20)),
+    ("logf", 40_000_000, 5_000_000, (0.001, 1000)),
+]
+
+
+def math_row(name, count, arm_count, *ranges):
+    """A row of the math guest, whose words tosk passes as one parameter."""
+    number = lambda x: f"{x:g}".replace("e+0", "e")  # noqa: E731
+    args = [name, "{count}"] + [number(bound) for r in ranges for bound in r]
+    spread = " and ".join(f"[{number(lo)}, {number(hi)}]" for lo, hi in ranges)
+    which = "pairs of arguments" if len(ranges) == 2 else "arguments"
+    return Row(name, f"`{name}` of 1,024 {which} spread over {spread} in turn, {count:,} calls "
+               f"({arm_count:,} on ARM), in a guest", "the same source against glibc", 1.0,
+               ["{exe:math}", " ".join(args)], ["{ref:math}", *args], counts={"i386": count, "arm": arm_count})
+
+
 ROWS = [
     Row("hello", "`tosk -shell -quiet hello.exe`, whole process, stdin from /dev/null",
         "exec of a static glibc program printing the same line", 1.0,
@@ -133,6 +168,8 @@ ROWS = [
         ["{dir}/image-{arch}.exe"], ["{ref:slurp}", "{dir}/image-{arch}.exe"], batch=5,
         inputs=("image",)),
     string_row("memcpy", 2000),
+    string_row("memmove", 2000, "`memmove` of 1 MiB less 64 bytes within one buffer, by 57 to 64 "
+               "bytes up and down in turn"),
     string_row("memset", 2000),
     string_row("strlen", 2000),
     string_row("memchr", 2000),
@@ -140,6 +177,12 @@ ROWS = [
         "live) in a guest", "the same source against glibc", 1.25,
         ["{exe:malloc}"], ["{ref:malloc}"]),
     *(call_row(*c) for c in CALLS),
+    *(math_row(*m) for m in MATH),
+    Row("nbody", "bench/guests/nbody.c, an n-body simulation of our own: 32 bodies under softened "
+        "gravity and a screened repulsion in a turning tidal field with a drag, sqrt and exp for "
+        "every pair, sin, cos, sqrt, pow and log for every body, each step; 10,000 steps (3,000 on "
+        "ARM)", "the same source against glibc", 1.0, ["{exe:nbody}", "{count}"],
+        ["{ref:nbody}", "{count}"], counts={"i386": 10_000, "arm": 3_000}),
     Row("wordfreq", "bench/guests/wordfreq.c, a word-frequency counter of our own (`fgetc`, a "
         "search tree ordered by `strcmp`, two `malloc`s per new word, `qsort`), on 16 MiB of "
         "text with 30,000 distinct words in a Zipf distribution", "the same source against glibc",
@@ -169,7 +212,7 @@ def build(arch, out):
         progs["ref:" + name] = os.path.join(out, name + ".ref")
         subprocess.run([tosk_cc, "--arch", arch, *CFLAGS, "-o", progs["exe:" + name], src],
                        check=True)
-        subprocess.run([CC[arch], "-static", *CFLAGS, "-o", progs["ref:" + name], src],
+        subprocess.run([CC[arch], "-static", *CFLAGS, "-o", progs["ref:" + name], src, "-lm"],
                        check=True)
     for name, source in REFS:
         progs["ref:" + name] = os.path.join(out, name + ".ref")

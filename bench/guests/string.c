@@ -1,5 +1,6 @@
-/* Runs one of memcpy, memset, strlen and memchr over 1 MiB buffers: the
- * argument is "NAME,REPEATS". Prints a checksum so the work is not idle. */
+/* Runs one of memcpy, memmove, memset, strlen and memchr over 1 MiB
+ * buffers: the argument is "NAME,REPEATS". Prints a checksum so the work is
+ * not idle. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -26,6 +27,13 @@ int main(int argc, char **argv)
         if (!strncmp(argv[1], "memcpy", len)) {
             memcpy(dst + o, src, SIZE);
             sum += (unsigned char)dst[o + r % SIZE];
+        } else if (!strncmp(argv[1], "memmove", len)) {
+            /* Within one buffer by 57 to 64 bytes, up and down in turn. */
+            if (r & 1)
+                memmove(dst + o, dst + 64, SIZE - 64);
+            else
+                memmove(dst + 64, dst + o, SIZE - 64);
+            sum += (unsigned char)dst[64 + o];
         } else if (!strncmp(argv[1], "memset", len)) {
             memset(dst + o, r, SIZE);
             sum += (unsigned char)dst[SIZE - 1];

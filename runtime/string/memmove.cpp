@@ -1,10 +1,12 @@
 #include <stdint.h>
 #include <string.h>
+#include "arch.h"
 #include "word.h"
 
 // Disjoint areas go to memcpy. Overlapping ones are copied a word at a time
-// in the direction that reads every byte before it is overwritten: forwards
-// when the destination lies below the source, else backwards.
+// (or in the arch's wide blocks, where it has them) in the direction that
+// reads every byte before it is overwritten: forwards when the destination
+// lies below the source, else backwards.
 extern "C" void *memmove(void *dst, const void *src, size_t n)
 {
     unsigned char *d = static_cast<unsigned char *>(dst);
@@ -15,6 +17,12 @@ extern "C" void *memmove(void *dst, const void *src, size_t n)
         return dst;
     if (sp + n <= dp || dp + n <= sp)
         return memcpy(dst, src, n);
+#ifdef TOSK_WIDE_MOVE
+    if (n >= TOSK_WIDE_MOVE && wide::available()) {
+        wide::move(d, s, n);
+        return dst;
+    }
+#endif
 
     if (dp < sp) {
         for (; n && !word::aligned(d); n--)

@@ -158,6 +158,59 @@ void testMemset()
             }
 }
 
+// Long runs, where i386 takes SSE2 blocks or, from 2, 3, 4 and 16 KiB past
+// the first 64-byte boundary (up to 67 bytes into the area), the string
+// instructions: lengths on both sides of each of those and of the blocks'
+// ends, at offsets across a 64-byte line. The areas share one buffer, the
+// destination of a copy 24 KiB past its source plus the offsets, so that
+// it lies up to 63 bytes past the source within a page or just below it.
+constexpr size_t longLengths[] = {64,   65,   79,   80,   127,  128,  129,   200,   2047,  2048, 2120,
+                                  3071, 3072, 3144, 4095, 4096, 4168, 16383, 16384, 16456, 20001};
+constexpr size_t lineOffsets[] = {0, 1, 4, 15, 16, 17, 31, 32, 48, 60, 63};
+constexpr size_t longest = 20001, apart = 24 * 1024;
+alignas(64) unsigned char longBuf[apart + 64 + longest + 4160 + 16], longWant[sizeof longBuf];
+
+// longBuf against longWant over [from, from + n), the guards around the
+// area written included.
+bool longSame(size_t from, size_t n) { return ref::same(longBuf + from, longWant + from, n); }
+
+void testLongRuns()
+{
+    Sweep cpy{"memcpy of long runs"}, set{"memset of long runs"}, move{"memmove of long runs, both ways"};
+    const long shifts[] = {-4097, -100, -64, -63, -16, -15, -1, 1, 15, 16, 63, 64, 100, 4097};
+    const size_t sourceOffsets[] = {0, 5};
+    for (size_t n : longLengths)
+        for (size_t da : lineOffsets) {
+            for (size_t sa : sourceOffsets) {
+                size_t from = apart + da - 16, span = n + 32;
+                fill(longBuf, sa + n);
+                fill(longBuf + from, span);
+                memcpy(longWant + from, longBuf + from, span);
+                for (size_t k = 0; k < n; k++)
+                    longWant[apart + da + k] = longBuf[sa + k];
+                void *r = memcpy(longBuf + apart + da, longBuf + sa, n);
+                cpy.expect(r == longBuf + apart + da && longSame(from, span), sa, da, n);
+            }
+
+            fill(longBuf, da + n + 16);
+            memcpy(longWant, longBuf, da + n + 16);
+            for (size_t k = 0; k < n; k++)
+                longWant[da + k] = 0xa5;
+            set.expect(memset(longBuf + da, 0xa5, n) == longBuf + da && longSame(0, da + n + 16), 0xa5, da, n);
+
+            for (long shift : shifts) {
+                size_t s = 4160 + da, d = s + shift;
+                size_t from = (s < d ? s : d) - 16, span = n + 32 + (s < d ? d - s : s - d);
+                fill(longBuf + from, span);
+                memcpy(longWant + from, longBuf + from, span);
+                for (size_t k = 0; k < n; k++)
+                    longWant[d + k] = longBuf[s + k];
+                void *r = memmove(longBuf + d, longBuf + s, n);
+                move.expect(r == longBuf + d && longSame(from, span), da, shift + 10000, n);
+            }
+        }
+}
+
 void testMemcmp()
 {
     Sweep sweep{"memcmp at every alignment, bytes unsigned"};
@@ -468,6 +521,25 @@ void testPageEdge()
         CHECK(memcpy(d, dstBuf, n) == d && ref::same(d, dstBuf, n));
         CHECK(memmove(d, d + (n > 0), n - (n > 0)) == d);
     }
+
+    // Long runs whose areas end at a page's end: a copy from page 2 to
+    // page 0, moves by a byte either way within page 2.
+    Sweep sweep{"long runs that end at a page's end"};
+    unsigned char *edge2 = pages + 3 * 4096;
+    const size_t runs[] = {64, 129, 2120, 3144, 4095};
+    for (size_t n : runs) {
+        unsigned char *s = edge2 - n, *d = edge - n;
+        fill(s, n);
+        memcpy(want, s, n);
+        sweep.expect(memcpy(d, s, n) == d && ref::same(d, want, n), 0, 0, n);
+        for (size_t k = 0; k < n; k++)
+            want[k] = 0x5a;
+        sweep.expect(memset(d, 0x5a, n) == d && ref::same(d, want, n), 1, 0, n);
+        memcpy(want, s, n);
+        sweep.expect(memmove(s, s + 1, n - 1) == s && ref::same(s, want + 1, n - 1), 2, 0, n);
+        memcpy(want, s, n);
+        sweep.expect(memmove(s + 1, s, n - 1) == s + 1 && ref::same(s + 1, want, n - 1), 3, 0, n);
+    }
 }
 
 // Two strings that both end at a page's end, at every pair of lengths up to
@@ -505,6 +577,7 @@ void testAll()
     testMemcpy();
     testMemmove();
     testMemset();
+    testLongRuns();
     testMemcmp();
     testMemchr();
     testStrlen();
@@ -521,11 +594,40 @@ void testAll()
     CHECK_EQ(__mprotect(pages + 3 * 4096, 4096, protReadWrite), 0);
 }
 
+#ifdef __i386__
+// The process entry asks cpuid whether the string instructions are fast:
+// exactly when the kernel's list of the processor's features names ERMS.
+void testFastStringsNoted()
+{
+    FILE *f = fopen("/proc/cpuinfo", "r");
+    if (!f)
+        return;
+    static char line[16384];
+    bool erms = false;
+    while (fgets(line, sizeof line, f))
+        if (strncmp(line, "flags", 5) == 0) {
+            erms = strstr(line, " erms ") || strstr(line, " erms\n");
+            break;
+        }
+    fclose(f);
+    CHECK_EQ(__fastStrings, erms);
+}
+#endif
+
 }  // namespace
 
 int main(int, char **)
 {
     testAll();
+#ifdef __i386__
+    testFastStringsNoted();
+    // The string instructions give the same bytes on every x86, fast or
+    // not: the run again with the choice the other way.
+    bool fast = __fastStrings;
+    __fastStrings = !fast;
+    testAll();
+    __fastStrings = fast;
+#endif
     // Again without the wide blocks, as on a processor that lacks them.
     unsigned long hwcap = __hwcap;
     __hwcap = 0;

@@ -35,23 +35,38 @@ extern "C" void __syscallInterrupt();
 // leaf 1 reports in edx), 0 until the process entry has read them.
 extern "C" unsigned long __hwcap;
 
+// Whether the processor's string instructions (rep movsb, rep stosb) move
+// long blocks faster than any loop (ERMS, which the kernel's bits leave out:
+// cpuid's leaf 7 tells), false until the process entry has asked.
+extern "C" bool __fastStrings;
+bool fastStringsByCpuid();
+
 // Keeps what this target needs of the kernel's auxiliary vector; the process
 // entry calls it for every entry before the first system call.
 inline void noteAuxiliary(unsigned long type, unsigned long value)
 {
     if (type == 32)  // AT_SYSINFO
         __kernelEntry = reinterpret_cast<void *>(value);
-    if (type == 16)  // AT_HWCAP
+    if (type == 16) {  // AT_HWCAP
         __hwcap = value;
+        __fastStrings = fastStringsByCpuid();
+    }
 }
 
 // 16-byte blocks through SSE2, where the processor has it: memset and memchr
 // use them for long runs (the blocks 16-byte aligned and n a multiple of
-// 16), the string functions below for every string.
+// 16), the string functions below for every string. memcpy hands them its
+// runs of whole 64-byte units past its first word, memmove its overlapping
+// runs of at least 16 bytes; long runs of all three go to the string
+// instructions where __fastStrings says so (bulk.cpp).
 #define TOSK_WIDE 16
+#define TOSK_WIDE_COPY 64
+#define TOSK_WIDE_MOVE 16
 namespace wide {
 inline bool available() { return __hwcap & 1ul << 26; }  // SSE2
 void fill(unsigned char *d, unsigned char b, size_t n);
+void copy(unsigned char *d, const unsigned char *s, size_t n);
+void move(unsigned char *d, const unsigned char *s, size_t n);
 // The string functions, str.h's loops in 16-byte units.
 int strcmp(const char *a, const char *b);
 int strncmp(const char *a, const char *b, size_t n);

@@ -1,6 +1,7 @@
-// SSE2 block kernels for memset, memchr and the string functions. The
-// build targets plain i686, so these functions alone are compiled for SSE2
-// and are used only when the kernel's hardware capabilities name it.
+// SSE2 block kernels for memchr and the string functions (bulk.cpp has
+// memcpy's, memmove's and memset's). The build targets plain i686, so these
+// functions alone are compiled for SSE2 and are used only when the kernel's
+// hardware capabilities name it.
 #include <stdint.h>
 #include "arch.h"
 #include "str.h"
@@ -73,22 +74,10 @@ WIDE char *wide::strchr(const char *s, int c) { return str::findChar<Blocks>(s, 
 WIDE char *wide::strrchr(const char *s, int c) { return str::findLastChar<Blocks>(s, c); }
 WIDE char *wide::strcpy(char *d, const char *s) { return str::copy<Blocks>(d, s); }
 
-__attribute__((target("sse2"))) void wide::fill(unsigned char *d, unsigned char b, size_t n)
-{
-    Block v = Block{} + static_cast<char>(b);
-    for (; n >= 64; n -= 64, d += 64) {
-        Block *q = reinterpret_cast<Block *>(d);
-        q[0] = v;
-        q[1] = v;
-        q[2] = v;
-        q[3] = v;
-    }
-    for (; n; n -= 16, d += 16)
-        *reinterpret_cast<Block *>(d) = v;
-}
-
-__attribute__((target("sse2"))) const unsigned char *wide::find(const unsigned char *p, unsigned char b,
-                                                                 size_t n)
+// Aligned so that its loop keeps the place that it was measured at: 32
+// bytes further on, memchr's row took 1.5 times as long.
+__attribute__((target("sse2"), aligned(64))) const unsigned char *wide::find(const unsigned char *p,
+                                                                             unsigned char b, size_t n)
 {
     Block k = Block{} + static_cast<char>(b);
     for (; n >= 16 && reinterpret_cast<uintptr_t>(p) % 64 && !matches(p, k); n -= 16)
