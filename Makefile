@@ -13,10 +13,10 @@ help: ## this list
 	@awk -F ':.*## ' '/^[a-z][a-z-]*:.*## / { printf "  %-11s %s\n", $$1, $$2 }' $(MAKEFILE_LIST)
 
 # mk/setup.sh provides what the goals on the command line need: each of run,
-# install, check, fuzz and bench is a purpose of its own (fuzz-build and
+# install, deb, check, fuzz and bench is a purpose of its own (fuzz-build and
 # fuzz-cov are fuzz's); any other goal needs only what the build needs, and
 # `make setup` by itself sets up for every purpose.
-SETUP_FOR ?= $(or $(filter run install check fuzz bench,$(MAKECMDGOALS:fuzz-%=fuzz)),$(if \
+SETUP_FOR ?= $(or $(filter run install deb check fuzz bench,$(MAKECMDGOALS:fuzz-%=fuzz)),$(if \
     $(filter setup,$(MAKECMDGOALS)),all,build))
 setup: ## check for what the goals named with it need, and install it as root (alone: for every goal)
 	@PYTHON=$(PYTHON) sh mk/setup.sh $(SETUP_FOR)
@@ -40,6 +40,9 @@ install: build ## both targets, tosk-cc, the tools and the manual pages under PR
 uninstall: ## remove what install installed under PREFIX
 	@sh mk/install.sh uninstall "$(DESTDIR)$(PREFIX)"
 
+deb: build ## the Debian package of what install installs, under /usr: build/tosk_VERSION_ARCH.deb
+	@sh mk/deb.sh build
+
 docs: ## the guide's table of slots, made from services/slots.h
 	@$(PYTHON) mk/slots-table.py
 
@@ -61,4 +64,4 @@ fuzz: build fuzz-build fuzz-cov ## a campaign: FUZZ_TIME seconds per target (600
 clean: ## remove build/
 	rm -rf build
 
-.PHONY: all help setup build run check bench fuzz-build fuzz-cov fuzz install uninstall docs clean
+.PHONY: all help setup build run check bench fuzz-build fuzz-cov fuzz install uninstall deb docs clean

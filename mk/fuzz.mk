@@ -14,6 +14,7 @@
 # coverage (llvm-cov) over a corpus, without sanitizers.
 
 include mk/warnings.mk
+include mk/quiet.mk
 
 B := build/fuzz
 CLANG := clang++
@@ -59,59 +60,59 @@ cov: $(B)/loader-cov $(B)/elf2aout-cov
 # $(1): fuzz or cov
 define variant
 $(B)/obj32-$(1)/%.o: %.cpp
-	@mkdir -p $$(@D)
-	@echo "  CLANG $(1) $$<"
-	@$(CLANG) $(TOSK_CPPFLAGS) $(TOSK_CXXFLAGS) $(FLAGS_$(1)) \
+	$(Q)mkdir -p $$(@D)
+	$(call step,CLANG $(1) $$<)
+	$(Q)$(CLANG) $(TOSK_CPPFLAGS) $(TOSK_CXXFLAGS) $(FLAGS_$(1)) \
 	    $$(if $$(filter $$<,$(COVERED)),$(GUIDE_$(1))) -c $$< -o $$@
 
 $(B)/obj32-$(1)/%.o: %.S
-	@mkdir -p $$(@D)
-	@echo "  AS    $(1) $$<"
-	@$(CLANG) $(T32) -c $$< -o $$@
+	$(Q)mkdir -p $$(@D)
+	$(call step,AS    $(1) $$<)
+	$(Q)$(CLANG) $(T32) -c $$< -o $$@
 
 # One relocatable object in which every other name gets the prefix.
 $(B)/tosk32-$(1).o: $(call blob_obj,$(1))
-	@echo "  LD    $$@"
-	@$(LD32) -r -o $$@.tmp $$^
-	@$(NM32) -g $$@.tmp | awk '{ print $$$$NF }' | grep -Ev '$(KEEP)' | sort -u | \
+	$(call step,LD    $$@)
+	$(Q)$(LD32) -r -o $$@.tmp $$^
+	$(Q)$(NM32) -g $$@.tmp | awk '{ print $$$$NF }' | grep -Ev '$(KEEP)' | sort -u | \
 	    awk '{ print $$$$1, "tosk_" $$$$1 }' > $$@.syms
-	@$(OBJCOPY32) --redefine-syms=$$@.syms $$@.tmp $$@
-	@rm -f $$@.tmp $$@.syms
+	$(Q)$(OBJCOPY32) --redefine-syms=$$@.syms $$@.tmp $$@
+	$(Q)rm -f $$@.tmp $$@.syms
 
 # The harnesses are hosted code on glibc, not guided by their own coverage.
 $(B)/harness-$(1)/loader.o: tests/fuzz/loader_fuzz.cpp
-	@mkdir -p $$(@D)
-	@echo "  CLANG $(1) $$<"
-	@$(CLANG) $(T32) $(HARNESS_FLAGS) $(FLAGS_$(1)) -Iruntime/internal -Iruntime/arch/i386 -c $$< -o $$@
+	$(Q)mkdir -p $$(@D)
+	$(call step,CLANG $(1) $$<)
+	$(Q)$(CLANG) $(T32) $(HARNESS_FLAGS) $(FLAGS_$(1)) -Iruntime/internal -Iruntime/arch/i386 -c $$< -o $$@
 
 $(B)/harness-$(1)/elf2aout.o: tests/fuzz/elf2aout_fuzz.cpp
-	@mkdir -p $$(@D)
-	@echo "  CLANG $(1) $$<"
-	@$(CLANG) $(HARNESS_FLAGS) $(FLAGS_$(1)) -Itools -c $$< -o $$@
+	$(Q)mkdir -p $$(@D)
+	$(call step,CLANG $(1) $$<)
+	$(Q)$(CLANG) $(HARNESS_FLAGS) $(FLAGS_$(1)) -Itools -c $$< -o $$@
 
 $(B)/obj64-$(1)/%.o: %.cpp
-	@mkdir -p $$(@D)
-	@echo "  CLANG $(1) $$<"
-	@$(CLANG) $(HARNESS_FLAGS) $(FLAGS_$(1)) $(GUIDE_$(1)) -Itools -c $$< -o $$@
+	$(Q)mkdir -p $$(@D)
+	$(call step,CLANG $(1) $$<)
+	$(Q)$(CLANG) $(HARNESS_FLAGS) $(FLAGS_$(1)) $(GUIDE_$(1)) -Itools -c $$< -o $$@
 endef
 $(eval $(call variant,fuzz))
 $(eval $(call variant,cov))
 
 $(B)/loader: $(B)/harness-fuzz/loader.o $(B)/tosk32-fuzz.o
-	@echo "  LINK  $@"
-	@$(CLANG) $(T32) -no-pie -fsanitize=fuzzer $(SANITIZE) $^ -o $@
+	$(call step,LINK  $@)
+	$(Q)$(CLANG) $(T32) -no-pie -fsanitize=fuzzer $(SANITIZE) $^ -o $@
 
 $(B)/loader-cov: $(B)/harness-cov/loader.o $(B)/tosk32-cov.o
-	@echo "  LINK  $@"
-	@$(CLANG) $(T32) -no-pie -fsanitize=fuzzer $(PROFILE) $^ -o $@
+	$(call step,LINK  $@)
+	$(Q)$(CLANG) $(T32) -no-pie -fsanitize=fuzzer $(PROFILE) $^ -o $@
 
 $(B)/elf2aout: $(B)/harness-fuzz/elf2aout.o $(patsubst %.cpp,$(B)/obj64-fuzz/%.o,$(TOOLS_SRC))
-	@echo "  LINK  $@"
-	@$(CLANG) -fsanitize=fuzzer $(SANITIZE) $^ -o $@
+	$(call step,LINK  $@)
+	$(Q)$(CLANG) -fsanitize=fuzzer $(SANITIZE) $^ -o $@
 
 $(B)/elf2aout-cov: $(B)/harness-cov/elf2aout.o $(patsubst %.cpp,$(B)/obj64-cov/%.o,$(TOOLS_SRC))
-	@echo "  LINK  $@"
-	@$(CLANG) -fsanitize=fuzzer $(PROFILE) $^ -o $@
+	$(call step,LINK  $@)
+	$(Q)$(CLANG) -fsanitize=fuzzer $(PROFILE) $^ -o $@
 
 .PHONY: all cov
 .SECONDARY:

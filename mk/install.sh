@@ -14,10 +14,12 @@
 #   lib/tosk/<arch>/             the real tosk and tosk-run, crt0.o, libguest.a
 #   lib/tosk/VERSION             the version that tosk-cc and tosk-gdb report
 #   lib/tosk/include/, guest.ld  the guest headers and linker script
-#   share/man/man1/tosk*.1       a manual page for each command; those of
-#                                tosk-ARCH and tosk-run-ARCH link to the
-#                                page of tosk and of tosk-run
+#   share/man/man1/tosk*.1       a manual page for each command, its footer
+#                                naming the version; those of tosk-ARCH and
+#                                tosk-run-ARCH link to the page of tosk and
+#                                of tosk-run
 #   share/doc/tosk/              the guide, the SDK's notes (sdk.md), the samples
+#   share/tosk/cmake/            CMake's toolchain files, one per target
 set -eu
 
 mode=$1
@@ -25,6 +27,7 @@ dir=$2
 cd "$(dirname "$0")/.."
 
 native=$(sh mk/native-arch.sh)
+version=$(cat VERSION)
 arches="arm i386"
 front_ends="tosk tosk-run"
 
@@ -59,6 +62,9 @@ manifest() {
     for s in samples/*.c; do
         echo "$s share/doc/tosk/samples/${s##*/} 644"
     done
+    for c in sdk/cmake/*.cmake; do
+        echo "$c share/tosk/cmake/${c##*/} 644"
+    done
 }
 
 # The commands of each target (links, or wrappers for a target this
@@ -82,11 +88,20 @@ exec qemu-$1 "\$(dirname "\$(readlink -f "\$0")")/../lib/tosk/$1/$2" "\$@"
 EOF
 }
 
+# copy SRC DEST: a manual page's footer ("tosk" in its .TH line) gets the
+# version.
+copy() {
+    case "$1" in
+        docs/man/*) sed "1s/^\(\.TH .*\) \"tosk\" /\1 \"tosk $version\" /" "$1" >"$2" ;;
+        *) cp "$1" "$2" ;;
+    esac
+}
+
 install_all() {
     manifest | while read -r src dest perm; do
         [ -f "$src" ] || { echo "install: $src is missing: run make build" >&2; exit 1; }
         mkdir -p "$dir/$(dirname "$dest")"
-        cp "$src" "$dir/$dest.new"
+        copy "$src" "$dir/$dest.new"
         chmod "$perm" "$dir/$dest.new"
         mv -f "$dir/$dest.new" "$dir/$dest"
     done
@@ -116,7 +131,7 @@ uninstall_all() {
     # someone else's stays too.
     for d in $(cd sdk/include && find . -mindepth 1 -type d | sort -r | sed 's|^\./|lib/tosk/include/|') \
              lib/tosk/arm lib/tosk/i386 lib/tosk/include lib/tosk share/doc/tosk/samples \
-             share/doc/tosk; do
+             share/doc/tosk share/tosk/cmake share/tosk; do
         if [ -d "$dir/$d" ]; then rmdir "$dir/$d" 2>/dev/null || true; fi
     done
     echo "removed tosk from $dir"

@@ -4,6 +4,7 @@
 
 include mk/version.mk
 include mk/warnings.mk
+include mk/quiet.mk
 
 B := build/native
 FLAGS_FILE := $(B)/flags
@@ -31,26 +32,26 @@ BUILD_FLAGS := $(CPPFLAGS) $(CXXFLAGS) $(SANITIZE)
 include mk/flags.mk
 
 $(B)/obj/%.o: %.cpp $(FLAGS_FILE)
-	@mkdir -p $(@D)
-	@echo "  CXX   native $<"
-	@$(CXX) $(CPPFLAGS) $(CXXFLAGS) -c $< -o $@
+	$(Q)mkdir -p $(@D)
+	$(call step,CXX   native $<)
+	$(Q)$(CXX) $(CPPFLAGS) $(CXXFLAGS) -c $< -o $@
 
 # The commands print the version.
 $(B)/obj/tools/tosk-%.o: VERSION
 $(B)/obj/tools/tosk-%.o: CPPFLAGS += $(VERSION_DEFINE)
 
 $(B)/obj-test/%.o: %.cpp $(FLAGS_FILE)
-	@mkdir -p $(@D)
-	@echo "  CXX   native $< (tests)"
-	@$(CXX) $(CPPFLAGS) $(CXXFLAGS) $(SANITIZE) -DTOSK_ROOT='"$(CURDIR)"' -c $< -o $@
+	$(Q)mkdir -p $(@D)
+	$(call step,CXX   native $< (tests))
+	$(Q)$(CXX) $(CPPFLAGS) $(CXXFLAGS) $(SANITIZE) -DTOSK_ROOT='"$(CURDIR)"' -c $< -o $@
 
 $(B)/tosk-%: $(B)/obj/tools/tosk-%.o $(LIB_OBJ)
-	@echo "  LINK  $@"
-	@$(CXX) $(CXXFLAGS) $^ -o $@
+	$(call step,LINK  $@)
+	$(Q)$(CXX) $(CXXFLAGS) $^ -o $@
 
 $(B)/tools_test: $(TEST_OBJ)
-	@echo "  LINK  $@"
-	@$(CXX) $(CXXFLAGS) $(SANITIZE) $^ -lgtest_main -lgtest -pthread -o $@
+	$(call step,LINK  $@)
+	$(Q)$(CXX) $(CXXFLAGS) $(SANITIZE) $^ -lgtest_main -lgtest -pthread -o $@
 
 .PHONY: all tools tests
 .SECONDARY:

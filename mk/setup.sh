@@ -1,14 +1,14 @@
 #!/bin/sh
 # Makes sure this machine has what the named purposes need:
 #     mk/setup.sh [--list] PURPOSE...
-# PURPOSE is build, run, install, check, fuzz or bench (the make goal of
+# PURPOSE is build, run, install, deb, check, fuzz or bench (the make goal of
 # that name), or all. As root it installs what is missing; otherwise it names
 # the one command to run. --list prints the packages the purposes need, one a
 # line, whether installed or not, and changes nothing. PYTHON (python3 by
 # default) is the interpreter whose modules it looks for.
 set -eu
 
-purposes="build run install check fuzz bench"
+purposes="build run install deb check fuzz bench"
 usage() {
     echo "usage: mk/setup.sh [--list] PURPOSE...  (PURPOSE: $purposes, all)" >&2
     exit 2
@@ -41,6 +41,8 @@ py:mpmath                      python3-mpmath            check
 cmd:gdb-multiarch              gdb-multiarch             check
 # The manual pages render without warnings.
 cmd:groff                      groff-base                check
+# A CMake project built with the toolchain files.
+cmd:cmake                      cmake                     check
 # The fuzz targets: clang with libFuzzer and the sanitizers for i386 and
 # x86-64 (libclang-rt-dev brings the 32-bit C and C++ libraries they run
 # on), llvm for llvm-symbolizer and llvm-cov. make check runs them briefly.
@@ -49,6 +51,8 @@ cmd:llvm-cov                   llvm                      check fuzz
 file:/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-i386.a libclang-rt-dev check fuzz
 # The benchmark's chart.
 py:matplotlib                  python3-matplotlib        bench
+# The Debian package's library dependencies (dpkg-deb itself is in dpkg).
+cmd:dpkg-shlibdeps             dpkg-dev                  deb check
 EOF
 }
 

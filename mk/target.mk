@@ -3,6 +3,7 @@
 
 include mk/version.mk
 include mk/warnings.mk
+include mk/quiet.mk
 
 ARCH ?= arm
 B := build/$(ARCH)
@@ -59,14 +60,14 @@ TESTS := $(patsubst tests/runtime/%.cpp,$(B)/tests/%,$(TEST_SRC))
 all: $(LIBS) $(addprefix $(B)/,$(FRONT_ENDS)) $(TESTS) sdk samples
 
 $(B)/obj/%.o: %.cpp $(FLAGS_FILE)
-	@mkdir -p $(@D)
-	@echo "  CXX   $(ARCH) $<"
-	@$(CXX) $(CPPFLAGS) $(CXXFLAGS) -c $< -o $@
+	$(Q)mkdir -p $(@D)
+	$(call step,CXX   $(ARCH) $<)
+	$(Q)$(CXX) $(CPPFLAGS) $(CXXFLAGS) -c $< -o $@
 
 $(B)/obj/%.o: %.S $(FLAGS_FILE)
-	@mkdir -p $(@D)
-	@echo "  AS    $(ARCH) $<"
-	@$(CXX) $(CPPFLAGS) $(ASFLAGS) -c $< -o $@
+	$(Q)mkdir -p $(@D)
+	$(call step,AS    $(ARCH) $<)
+	$(Q)$(CXX) $(CPPFLAGS) $(ASFLAGS) -c $< -o $@
 
 # The run-time library, and the host's loader and services as a library of
 # their own, so that a test program takes only the parts it uses.
@@ -74,24 +75,24 @@ $(B)/libtosk.a: $(RUNTIME_OBJ)
 $(B)/libhost.a: $(HOST_OBJ)
 # ar keys members by file name alone, so no two may share one.
 $(LIBS):
-	@rm -f $@
-	@echo "  AR    $@"
-	@dup=$$(printf '%s\n' $(notdir $^) | sort | uniq -d); \
+	$(Q)rm -f $@
+	$(call step,AR    $@)
+	$(Q)dup=$$(printf '%s\n' $(notdir $^) | sort | uniq -d); \
 	    if [ -n "$$dup" ]; then echo "$@: two objects named" $$dup >&2; exit 1; fi
-	@$(CXX:g++=ar) rcs $@ $^
+	$(Q)$(CXX:g++=ar) rcs $@ $^
 
 $(addprefix $(B)/,$(FRONT_ENDS)): $(B)/%: $(B)/obj/host/%.o $(LIBS) $(HOT_LD) mk/hot-pages.py
-	@echo "  LINK  $@"
-	@$(CXX) $(CXXFLAGS) $(LDFLAGS) $< $(LDLIBS) -o $@
-	@python3 mk/hot-pages.py $(CXX:g++=nm) $@ || { rm -f $@; exit 1; }
+	$(call step,LINK  $@)
+	$(Q)$(CXX) $(CXXFLAGS) $(LDFLAGS) $< $(LDLIBS) -o $@
+	$(Q)python3 mk/hot-pages.py $(CXX:g++=nm) $@ || { rm -f $@; exit 1; }
 
 $(B)/obj/host/tosk-run.o: VERSION
 $(B)/obj/host/tosk-run.o: CPPFLAGS += $(VERSION_DEFINE)
 
 $(B)/tests/%: $(B)/obj/tests/runtime/%.o $(LIBS) $(HOT_LD)
-	@mkdir -p $(@D)
-	@echo "  LINK  $@"
-	@$(CXX) $(CXXFLAGS) $(LDFLAGS) $< $(LDLIBS) -o $@
+	$(Q)mkdir -p $(@D)
+	$(call step,LINK  $@)
+	$(Q)$(CXX) $(CXXFLAGS) $(LDFLAGS) $< $(LDLIBS) -o $@
 
 # The guest SDK: crt0 and the guest library. The library holds the slot
 # trampolines, what sdk/lib builds on the slots (compiled by tosk-cc itself,
@@ -134,27 +135,27 @@ sdk: $(SDK)/crt0.o $(SDK)/libguest.a
 samples: $(SAMPLES) $(GUESTS)
 
 $(SDK)/crt0.o: sdk/crt0.c sdk/tosk-cc $(FLAGS_FILE)
-	@mkdir -p $(@D)
-	@echo "  CC    $(ARCH) $<"
-	@$(TOSKCC) $(SDK_CFLAGS) -c $< -o $@
+	$(Q)mkdir -p $(@D)
+	$(call step,CC    $(ARCH) $<)
+	$(Q)$(TOSKCC) $(SDK_CFLAGS) -c $< -o $@
 
 $(SDK)/obj/%.o: sdk/lib/%.c sdk/tosk-cc $(FLAGS_FILE)
-	@mkdir -p $(@D)
-	@echo "  CC    $(ARCH) $<"
-	@$(TOSKCC) $(SDK_CFLAGS) -c $< -o $@
+	$(Q)mkdir -p $(@D)
+	$(call step,CC    $(ARCH) $<)
+	$(Q)$(TOSKCC) $(SDK_CFLAGS) -c $< -o $@
 
 $(SDK)/obj/trampolines.o: sdk/arch/$(ARCH)/trampolines.S sdk/arch/trampolines.h sdk/tosk-cc $(FLAGS_FILE)
-	@mkdir -p $(@D)
-	@echo "  AS    $(ARCH) $<"
-	@$(TOSKCC) -Iservices -Isdk/arch -MMD -MP $(PREFIX_MAP) -c $< -o $@
+	$(Q)mkdir -p $(@D)
+	$(call step,AS    $(ARCH) $<)
+	$(Q)$(TOSKCC) -Iservices -Isdk/arch -MMD -MP $(PREFIX_MAP) -c $< -o $@
 
 # slotcheck.o holds nothing: compiling it checks the slot types.
 $(SDK)/libguest.a: $(SDK_OBJ) $(SDK)/obj/slotcheck.o mk/guest-library.py mk/target.mk
-	@rm -f $@
-	@echo "  AR    $@"
-	@python3 mk/guest-library.py $(CXX:g++=nm) $(shell $(CXX) -print-libgcc-file-name) \
+	$(Q)rm -f $@
+	$(call step,AR    $@)
+	$(Q)python3 mk/guest-library.py $(CXX:g++=nm) $(shell $(CXX) -print-libgcc-file-name) \
 	    $(SDK)/obj/trampolines.o $(filter-out $(SDK)/obj/trampolines.o,$(SDK_OBJ))
-	@$(CXX:g++=ar) rcs $@ $(SDK_OBJ)
+	$(Q)$(CXX:g++=ar) rcs $@ $(SDK_OBJ)
 
 GUEST_DEPS := sdk/tosk-cc sdk/guest.ld $(SDK)/crt0.o $(SDK)/libguest.a $(CONVERTER) $(FLAGS_FILE)
 
@@ -166,9 +167,9 @@ include mk/flags.mk
 SAMPLE_FLAGS_args := -nostartfiles
 
 $(B)/samples/%.exe: samples/%.c $(GUEST_DEPS)
-	@mkdir -p $(@D)
-	@echo "  GUEST $(ARCH) $<"
-	@$(TOSKCC) $(GUEST_CFLAGS) $(SAMPLE_FLAGS_$*) --keep-elf $< -o $@
+	$(Q)mkdir -p $(@D)
+	$(call step,GUEST $(ARCH) $<)
+	$(Q)$(TOSKCC) $(GUEST_CFLAGS) $(SAMPLE_FLAGS_$*) --keep-elf $< -o $@
 
 # Test guests keep their ELF too: a test finds its functions there. Some
 # call every slot, or misuse the heap, as written: the compiler may not work
@@ -178,15 +179,15 @@ GUEST_FLAGS_faults := -fno-builtin
 GUEST_FLAGS_raw_nest := -fno-builtin
 GUEST_FLAGS_raw_endings := -fno-builtin
 $(B)/guests/%.exe: tests/guests/%.c $(GUEST_DEPS)
-	@mkdir -p $(@D)
-	@echo "  GUEST $(ARCH) $<"
-	@$(TOSKCC) $(GUEST_CFLAGS) $(GUEST_FLAGS_$*) --keep-elf $< -o $@
+	$(Q)mkdir -p $(@D)
+	$(call step,GUEST $(ARCH) $<)
+	$(Q)$(TOSKCC) $(GUEST_CFLAGS) $(GUEST_FLAGS_$*) --keep-elf $< -o $@
 
 # tests/guests/raw_*.c take the table themselves: no crt0.
 $(B)/guests/raw_%.exe: tests/guests/raw_%.c $(GUEST_DEPS)
-	@mkdir -p $(@D)
-	@echo "  GUEST $(ARCH) $<"
-	@$(TOSKCC) $(GUEST_CFLAGS) $(GUEST_FLAGS_raw_$*) -nostartfiles --keep-elf $< -o $@
+	$(Q)mkdir -p $(@D)
+	$(call step,GUEST $(ARCH) $<)
+	$(Q)$(TOSKCC) $(GUEST_CFLAGS) $(GUEST_FLAGS_raw_$*) -nostartfiles --keep-elf $< -o $@
 
 .PHONY: all sdk samples
 .SECONDARY:

@@ -1,7 +1,7 @@
 """The guide's table of slots is the table in services/slots.h, its table
 of a guest's C library is what the slots and the guest library hold, its
 examples compile and its sessions print what they show, and the manual
-pages are well-formed roff."""
+pages are well-formed roff whose examples print what they show."""
 import os
 import re
 import shutil
@@ -11,7 +11,7 @@ import tempfile
 import unittest
 
 import target
-from target import ARCH, BUILD, ROOT
+from target import ARCH, BUILD, NATIVE, ROOT
 
 SCRIPT = os.path.join(ROOT, "mk", "slots-table.py")
 GUIDE = os.path.join(ROOT, "docs", "guests.md")
@@ -20,6 +20,13 @@ PAGES = [n[:-2] for n in os.listdir(MAN) if n.endswith(".1")]
 # The commands that make install puts on the PATH, besides each target's
 # tosk-ARCH and tosk-run-ARCH, which share a page with tosk and tosk-run.
 COMMANDS = ["tosk", "tosk-run", "tosk-cc", "tosk-gdb", "tosk-elf2aout", "tosk-aoutdump"]
+
+
+def shell(command, cwd, env):
+    """Runs a documented command as a reader types it, standard error and
+    output together, as a terminal shows them."""
+    return subprocess.run(["sh", "-c", command], cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=120)
 
 
 def check(doc):
@@ -143,8 +150,7 @@ class GuideExamples(unittest.TestCase):
         self.env = {**os.environ, "PATH": bin_dir + os.pathsep + os.environ["PATH"], "TOSK_ARCH": ARCH}
 
     def sh(self, command, cwd):
-        return subprocess.run(["sh", "-c", command], cwd=cwd, env=self.env, stdin=subprocess.DEVNULL,
-                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=120)
+        return shell(command, cwd, self.env)
 
     def test_every_c_example_compiles(self):
         examples = c_examples()
@@ -168,6 +174,82 @@ class GuideExamples(unittest.TestCase):
                 for command, shown in session(body):
                     p = self.sh(command, self.dir)
                     self.assertEqual(p.stdout, shown, command)
+
+
+def rendered(page):
+    """A manual page as man shows it, without bold and underlining."""
+    return subprocess.run(["groff", "-man", "-Tutf8", "-P-cbou", os.path.join(MAN, page + ".1")],
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, check=True).stdout
+
+
+def example_sessions(text):
+    """The commands of a rendered page's EXAMPLES, each with what it prints:
+    a "$ " line is a command, and the lines below it, as far in as it, are
+    its output; a "# " line is a command for root, shown but not run (None)."""
+    section = re.split(r"^EXAMPLES\n", text, maxsplit=1, flags=re.M)[-1] if "EXAMPLES\n" in text else ""
+    steps, indent = [], None
+    for line in section.splitlines():
+        if line[:1].strip():
+            break  # the next section's heading
+        body = line.strip()
+        at = len(line) - len(line.lstrip())
+        if body.startswith(("$ ", "# ")):
+            steps.append((body[2:] if body[0] == "$" else None, []))
+            indent = at
+        elif indent is not None and (not body or at >= indent):
+            steps[-1][1].append(line[indent:])
+        else:
+            indent = None  # prose between the sessions
+    return [(command, printed("\n".join(lines))) for command, lines in steps]
+
+
+def printed(text):
+    """Output as a page can show it: no blanks at the ends of lines, no empty
+    lines at the end."""
+    return "\n".join(line.rstrip() for line in text.splitlines()).rstrip("\n")
+
+
+@unittest.skipUnless(ARCH == "i386" == NATIVE, "the pages show sessions on a PC: checked in its i386 run")
+class PageExamples(unittest.TestCase):
+    """Each page's examples, as a reader follows them: with the commands
+    that make install installs (under /usr/local, as the pages show them),
+    in a directory of the samples' sources, one for each page."""
+
+    SHOWN_PREFIX = "/usr/local"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp(prefix="tosk-pages-")
+        cls.prefix = os.path.join(cls.tmp, "prefix")
+        subprocess.run(["sh", os.path.join(ROOT, "mk", "install.sh"), "install", cls.prefix],
+                       stdout=subprocess.DEVNULL, check=True)
+        env = {k: v for k, v in os.environ.items() if k != "TOSK_ARCH"}
+        cls.env = {**env, "PATH": os.path.join(cls.prefix, "bin") + os.pathsep + env["PATH"]}
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tmp)
+
+    def test_every_session_prints_what_its_page_shows(self):
+        if not shutil.which("groff"):
+            self.skipTest("groff is not installed")
+        for page in sorted(PAGES):
+            with self.subTest(page=page):
+                steps = [(c, shown) for c, shown in example_sessions(rendered(page)) if c is not None]
+                if not steps:
+                    self.skipTest(f"{page}(1) shows its examples as commands alone, without what they print")
+                work = os.path.join(self.tmp, page)
+                shutil.copytree(os.path.join(ROOT, "samples"), work)
+                for command, shown in steps:
+                    output = shell(command, work, self.env).stdout.replace(self.prefix, self.SHOWN_PREFIX)
+                    self.assertEqual(printed(output), shown, command)
+
+    def test_a_session_is_read_as_a_reader_reads_it(self):
+        text = ("EXAMPLES\n       Prose.\n\n              $ one\n\n              out  \n"
+                "                indented\n              # as root\n              $ two\n\n"
+                "       More prose.\n\n              $ three\n              last\n\nSEE ALSO\n       x\n")
+        self.assertEqual(example_sessions(text),
+                         [("one", "\nout\n  indented"), (None, ""), ("two", ""), ("three", "last")])
 
 
 if __name__ == "__main__":

@@ -1,9 +1,9 @@
 """make install as a user meets it: the tree that mk/install.sh (what make
 install runs after the build) lays under a prefix, a guest built with the
 installed tosk-cc in a directory of its own and run with the installed
-tosk, a manual page for every command, the SDK's notes true for the tree,
-nothing that names the build tree, and make uninstall leaving no file
-behind."""
+tosk, a manual page for every command with the version in its footer,
+the SDK's notes true for the tree, nothing that names the build tree, and
+make uninstall leaving no file behind."""
 import os
 import re
 import shutil
@@ -14,6 +14,8 @@ import unittest
 from target import ARCH, NATIVE, ROOT
 
 INSTALL = os.path.join(ROOT, "mk", "install.sh")
+with open(os.path.join(ROOT, "VERSION")) as f:
+    VERSION = f.read().strip()
 # Every installed command and the title of the page that `man COMMAND` shows.
 PAGES = {"tosk": "TOSK", "tosk-arm": "TOSK", "tosk-i386": "TOSK", "tosk-run": "TOSK-RUN",
          "tosk-run-arm": "TOSK-RUN", "tosk-run-i386": "TOSK-RUN", "tosk-cc": "TOSK-CC",
@@ -56,6 +58,8 @@ class Install(unittest.TestCase):
                 with self.subTest(page=command):
                     p = self.ok("man", "-M", os.path.join(prefix, "share", "man"), "-P", "cat", command)
                     self.assertTrue(p.stdout.startswith(f"{title}(1)"), p.stdout[:200])
+                    footer = p.stdout.rstrip().splitlines()[-1].split()
+                    self.assertEqual((footer[:2], footer[-1]), (["tosk", VERSION], f"{title}(1)"))
         # Nothing installed names the build tree: not tosk-cc's paths, not the
         # debug information of crt0, the guest library or the hosts.
         for d, _, names in os.walk(prefix):

@@ -1,6 +1,7 @@
-"""The Makefile's own goals: `make help` lists every target, and each goal
+"""The Makefile's own goals: `make help` lists every target, each goal
 sets up exactly the purpose it serves (mk/setup.sh), so that running the
-sample or installing needs no test or fuzzing tools."""
+sample or installing needs no test or fuzzing tools, and V=1 shows the
+build's commands in full."""
 import os
 import re
 import subprocess
@@ -10,7 +11,7 @@ import target
 
 ROOT = target.ROOT
 SETUP = os.path.join(ROOT, "mk", "setup.sh")
-PURPOSES = ("build", "run", "install", "check", "fuzz", "bench")
+PURPOSES = ("build", "run", "install", "deb", "check", "fuzz", "bench")
 # What only the tests, the fuzz targets or the benchmarks use.
 DEVELOPMENT = {"clang", "llvm", "libclang-rt-dev", "libgtest-dev", "python3-mpmath", "gdb-multiarch",
                "python3-matplotlib"}
@@ -66,7 +67,7 @@ class Setup(unittest.TestCase):
         for purpose in PURPOSES:
             with self.subTest(purpose=purpose):
                 self.assertLessEqual(lists["build"], lists[purpose])
-        for purpose in ("build", "run", "install"):
+        for purpose in ("build", "run", "install", "deb"):
             with self.subTest(purpose=purpose):
                 self.assertFalse(lists[purpose] & DEVELOPMENT)
         self.assertIn("qemu-user", lists["run"])
@@ -86,7 +87,7 @@ class Setup(unittest.TestCase):
         self.assertIn("'nonsense'", setup_list("nonsense")[2])
 
     def test_each_goal_sets_up_its_purpose(self):
-        cases = [((), "build"), (("build",), "build"), (("run",), "run"), (("install",), "install"),
+        cases = [((), "build"), (("build",), "build"), (("run",), "run"), (("install",), "install"), (("deb",), "deb"),
                  (("check",), "check"), (("fuzz",), "fuzz"), (("fuzz-build",), "fuzz"),
                  (("bench",), "bench"), (("setup",), "all"), (("run", "check"), "run check"),
                  (("clean",), None), (("help",), None), (("uninstall",), None)]
@@ -96,6 +97,20 @@ class Setup(unittest.TestCase):
                 self.assertEqual(p.returncode, 0, p.stderr)
                 called = re.findall(r"mk/setup.sh (.*)", p.stdout)
                 self.assertEqual(called, [purpose] if purpose else [])
+
+
+@unittest.skipUnless(target.ARCH == "i386", "the build's output is the same for both targets: once")
+class Verbose(unittest.TestCase):
+    def test_a_step_is_one_short_line_unless_v_is_1(self):
+        # One small object, rebuilt as it was: the same flags, the same file.
+        goal = ["-f", os.path.join(ROOT, "mk", "native.mk"), "-W", "tools/aoutfile.cpp",
+                "build/native/obj/tools/aoutfile.o"]
+        quiet, verbose = make(*goal), make("V=1", *goal)
+        self.assertEqual((quiet.returncode, quiet.stdout), (0, "  CXX   native tools/aoutfile.cpp\n"),
+                         quiet.stderr)
+        self.assertEqual(verbose.returncode, 0, verbose.stderr)
+        self.assertNotIn("  CXX", verbose.stdout)
+        self.assertRegex(verbose.stdout, r"(?m)^g\+\+ .* -c tools/aoutfile.cpp -o build/native/obj/tools/aoutfile.o$")
 
 
 if __name__ == "__main__":
