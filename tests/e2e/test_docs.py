@@ -209,6 +209,12 @@ def printed(text):
     return "\n".join(line.rstrip() for line in text.splitlines()).rstrip("\n")
 
 
+def as_pattern(shown):
+    """What a session shows as a pattern for what the command prints: the
+    whole of it, where an ellipsis stands for any text within a line."""
+    return "\\A" + ".*?".join(re.escape(part) for part in shown.split("\u2026")) + "\\Z"
+
+
 @unittest.skipUnless(ARCH == "i386" == NATIVE, "the pages show sessions on a PC: checked in its i386 run")
 class PageExamples(unittest.TestCase):
     """Each page's examples, as a reader follows them: with the commands
@@ -242,7 +248,7 @@ class PageExamples(unittest.TestCase):
                 shutil.copytree(os.path.join(ROOT, "samples"), work)
                 for command, shown in steps:
                     output = shell(command, work, self.env).stdout.replace(self.prefix, self.SHOWN_PREFIX)
-                    self.assertEqual(printed(output), shown, command)
+                    self.assertRegex(printed(output.expandtabs()), as_pattern(shown), command)
 
     def test_a_session_is_read_as_a_reader_reads_it(self):
         text = ("EXAMPLES\n       Prose.\n\n              $ one\n\n              out  \n"
@@ -250,6 +256,10 @@ class PageExamples(unittest.TestCase):
                 "       More prose.\n\n              $ three\n              last\n\nSEE ALSO\n       x\n")
         self.assertEqual(example_sessions(text),
                          [("one", "\nout\n  indented"), (None, ""), ("two", ""), ("three", "last")])
+        pattern = as_pattern("at 0x\u2026: file a.c\n(x)")
+        self.assertRegex("at 0x8049000: file a.c\n(x)", pattern)
+        for other in ("at 0x80\n49000: file a.c\n(x)", "at 0x1: file b.c\n(x)", "at 0x1: file a.c\n(x)\nmore"):
+            self.assertNotRegex(other, pattern)
 
 
 if __name__ == "__main__":
