@@ -5,7 +5,7 @@ extern "C" {
 double exp(double x)
 {
     double r;
-    if (__builtin_fabs(x) < 708 && math::quickExp(x, r))
+    if (__builtin_fabs(x) < 708 && math::quickExp(x, 0, 0, r))
         return r;
     if (isnan(x))
         return x;
@@ -19,7 +19,7 @@ double exp(double x)
 float expf(float x)
 {
     float r;
-    if (__builtin_fabsf(x) < 87 && math::quickExpFloat(x, r))
+    if (__builtin_fabsf(x) < 87 && math::quickExpFloat(x, 0, r))
         return r;
     return math::single(exp(x));
 }

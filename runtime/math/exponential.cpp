@@ -177,25 +177,32 @@ Scaled exponential(Pair x)
     return expScaled(a.k, expm1Reduced(a.r));
 }
 
-bool quickExp(double x, double &result)
+bool quickExpReduced(int k, double r, double error, double &result)
 {
-    Nearest k = nearest(x * invLn2);
-    double r = (x - k.value * ln2Hi) - k.value * ln2Lo;
     // e^r - 1 = r + r^2 (1/2 + r/6 + ...), in two independent halves.
     double r2 = r * r;
     double q = r2 * ((0.5 + r * taylor[1]) + r2 * ((taylor[2] + r * taylor[3]) + r2 * taylor[4]));
-    Pair t = powers[k.integer & 127];
-    // |r| < 2^-8: each of r, p = r + q, t.hi p and t.lo + t.hi p rounds
-    // by at most 2^-61 of the result (below 2), the series leaves out less
-    // than 2^-68: 2^-58 bounds the error.
+    Pair t = powers[k & 127];
+    // |r| < 2^-8: each of p = r + q, t.hi p and t.lo + t.hi p rounds by
+    // at most 2^-61 of the result (below 2), the series leaves out less
+    // than 2^-68: 2^-59 bounds the error, and an error in r moves the
+    // result by twice as much at most.
     double m;
-    if (!surelyRounded({t.hi, t.lo + t.hi * (r + q)}, 0x1p-58, m))
+    if (!surelyRounded({t.hi, t.lo + t.hi * (r + q)}, 0x1p-59 + 2 * error, m))
         return false;
-    result = m * twoTo(k.integer >> 7);
+    result = m * twoTo(k >> 7);
     return true;
 }
 
-bool quickExpFloat(double x, float &result)
+bool quickExp(double x, double tail, double error, double &result)
+{
+    Nearest k = nearest(x * invLn2);
+    // Each of the two steps after the exact first rounds by 2^-62 of r.
+    double r = ((x - k.value * ln2Hi) - k.value * ln2Lo) + tail;
+    return quickExpReduced(k.integer, r, error + 0x1p-61, result);
+}
+
+bool quickExpFloat(double x, uint32_t slack, float &result)
 {
     Nearest k = nearest(x * invLn2);
     double r = (x - k.value * ln2Hi) - k.value * ln2Lo;
@@ -205,7 +212,7 @@ bool quickExpFloat(double x, float &result)
     // last bit.
     double p = r + r * r * (0.5 + r * (taylor[1] + r * taylor[2]));
     double t = powers[k.integer & 127].hi;
-    return surelySingle((t + t * p) * twoTo(k.integer >> 7), 1 << 6, result);
+    return surelySingle((t + t * p) * twoTo(k.integer >> 7), (1 << 6) + slack, result);
 }
 
 Pair expm1Pair(double x)

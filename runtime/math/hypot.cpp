@@ -14,6 +14,21 @@ double hypotenuse(double x, double y)
     return math::ranged(math::toDouble({h, e}));
 }
 
+// The same for 2^-500 <= y <= x <= 2^500, unscaled: h = sqrt(s) for
+// s = x^2 + y^2 within 2^-103 of itself, and a Newton step from h, whose
+// error is 2^-53 of its size (2^-52 of h) and (h - root)^2 / 2h, within
+// 2^-100 of the root in all. False where that does not settle the rounding.
+bool quickHypotenuse(double x, double y, double &result)
+{
+    if (!(x <= 0x1p500 && y >= 0x1p-500))
+        return false;
+    math::Pair s = math::product(x, x) + math::product(y, y);
+    double h = fpu::squareRoot(s.hi);
+    math::Pair square = math::product(h, h);
+    double step = ((s.hi - square.hi) - square.lo + s.lo) / (2 * h);
+    return math::surelyRounded({h, step}, 0x1p-100 * h, result);
+}
+
 }  // namespace
 
 extern "C" {
@@ -32,9 +47,19 @@ double hypot(double x, double y)
     }
     if (b == 0)
         return a == 0 ? a : math::ranged(a);
-    return hypotenuse(a, b);
+    double r;
+    return quickHypotenuse(a, b, r) ? r : hypotenuse(a, b);
 }
 
-float hypotf(float x, float y) { return math::single(hypot(x, y)); }
+// In double the squares are exact, their sum and its root round by 2^-53
+// each: within 1.5 units of the root's last bit, for any finite floats.
+float hypotf(float x, float y)
+{
+    double d = fpu::squareRoot(static_cast<double>(x) * x + static_cast<double>(y) * y);
+    float r;
+    if (d >= FLT_MIN && d <= FLT_MAX && math::surelySingle(d, 2, r))
+        return r;
+    return math::single(hypot(x, y));
+}
 
 }

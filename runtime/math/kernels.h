@@ -57,11 +57,16 @@ Pair expm1Reduced(Pair r);
 // 2^(k/128) (1 + p), with p from expm1Reduced.
 Scaled expScaled(int k, Pair p);
 Scaled exponential(Pair x);
-// e^x for |x| < 708, in double arithmetic: false where its rounding is not
-// sure, for exponential to decide.
-bool quickExp(double x, double &result);
-// e^x rounded to float for |x| < 87, where it is a normal float.
-bool quickExpFloat(double x, float &result);
+// e^(x + tail) for |x| < 708 and |tail| <= 2^-40 |x|, in double
+// arithmetic, x + tail itself within error of the exact argument: false
+// where its rounding is not sure, for exponential to decide.
+bool quickExp(double x, double tail, double error, double &result);
+// 2^(k/128) e^r from an r within error of its exact value, |r| < 2^-8,
+// where the result is a normal number: the same in reduced form.
+bool quickExpReduced(int k, double r, double error, double &result);
+// e^x rounded to float for |x| < 87, where it is a normal float; slack is
+// what an error in x adds, in units of the result's last bit (of double).
+bool quickExpFloat(double x, uint32_t slack, float &result);
 // e^x - 1 for |x| < 40.
 Pair expm1Pair(double x);
 // The largest x whose e^x is finite: the double just below ln(DBL_MAX).
@@ -77,7 +82,14 @@ Logarithm logParts(double x);
 // log x for a finite x > 0 in double arithmetic, from the same table:
 // false where its rounding is not sure, for logarithm to decide.
 bool quickLog(double x, double &result);
-// log x rounded to float, for a normal finite x > 0.
+// The same for log x times a factor between 1/4 and 2 (1/ln2, 1/ln10).
+bool quickLogTimes(double x, Pair factor, double &result);
+// log x as hi + lo within 2^-65 |log x|, for a finite x > 0, in double
+// arithmetic from the same table, for pow.
+Pair quickLogPair(double x);
+// log x within 2^-47 of itself, and rounded to float, for a normal finite
+// float x > 0.
+double quickLogOfFloat(float x);
 bool quickLogFloat(float x, float &result);
 Pair logarithm(double x);
 // log of a positive double-double.

@@ -188,7 +188,15 @@ Logarithm logParts(double x)
     return {a.exponent, a.c.log + p};
 }
 
-bool quickLog(double x, double &result)
+namespace {
+
+// log x = value within bound, in double arithmetic.
+struct Bounded {
+    Pair value;
+    double bound;
+};
+
+Bounded quickLogBounded(double x)
 {
     Argument a = argument(x);
     double r = a.r, r2 = r * r;
@@ -199,10 +207,48 @@ bool quickLog(double x, double &result)
     // by 5 2^-53 of its terms, at most 2^-52 |v.hi| + 2^-34 + r^2/2; the
     // series leaves out less than 2^-73 |r|.
     double bound = 0x1p-50 * r2 + (0x1p-72 * __builtin_fabs(r) + 0x1p-82 * __builtin_fabs(v.hi));
-    return surelyRounded({v.hi, lo}, bound, result);
+    return {{v.hi, lo}, bound};
 }
 
-bool quickLogFloat(float x, float &result)
+}  // namespace
+
+bool quickLog(double x, double &result)
+{
+    Bounded l = quickLogBounded(x);
+    return surelyRounded(l.value, l.bound, result);
+}
+
+bool quickLogTimes(double x, Pair factor, double &result)
+{
+    Bounded l = quickLogBounded(x);
+    Pair p = product(l.value.hi, factor.hi);
+    double tail = p.lo + (l.value.hi * factor.lo + l.value.lo * factor.hi);
+    // The log's error grows with the factor; the product is within 2^-104
+    // of itself, and the three roundings of the tail are 2^-53 each of at
+    // most |tail| + 2^-52 |p.hi|.
+    double bound = 1.01 * factor.hi * l.bound + (0x1p-51 * __builtin_fabs(tail) + 0x1p-100 * __builtin_fabs(p.hi));
+    return surelyRounded({p.hi, tail}, bound, result);
+}
+
+Pair quickLogPair(double x)
+{
+    Argument a = argument(x);
+    double r = a.r;
+    Pair head = quickSum(ln2.hi * a.exponent, a.c.log.hi);  // the product is exact
+    Pair v = sum(head.hi, r);
+    Pair half = product(r, -0.5 * r);
+    Pair s = quickSum(v.hi, half.hi);  // |v.hi| >= |r| >= 2^8 r^2/2
+    // The sums before this one are exact, and so is -r^2/2 but for 2^-104
+    // of it. What is left: r^3 (1/3 - r/4 ...) rounds by 5 2^-53 of itself
+    // with the series' constants, below 2^-66.2 |r|, the last sum of the
+    // small terms by 2^-53 of at most 2^-15 |r| + 2^-51 |log x|, the others
+    // by far less, and the series leaves out less than 2^-73 |r|; and
+    // |r| <= 1.01 |log x| (tables.py checks both bounds on r).
+    double lo = (s.lo + v.lo + half.lo + head.lo + (ln2.lo * a.exponent + a.c.log.lo)) + r * (r * r) * polynomial(r, taylor);
+    return quickSum(s.hi, lo);
+}
+
+double quickLogOfFloat(float x)
 {
     // The argument as for double, from float's bits: m has 24 bits and 1/c
     // 9, so r = m/c - 1 is exact in one step.
@@ -214,13 +260,15 @@ bool quickLogFloat(float x, float &result)
     double r = static_cast<double>(m) * c.inverse - 1;
     // |r| <= 2^-7: the series to r^7 leaves out less than 2^-52 of r, and
     // the three sums round by 2^-53 of terms no larger than twice the
-    // result (and 1/c = 1 near 1): 2^-47 of the result is 2^6 units of its
-    // last bit.
+    // result (and 1/c = 1 near 1): within 2^-47 of the result.
     constexpr double ln2Double = 0x1.62e42fefa39efp-1;
     constexpr double shortTaylor[] = {-1.0 / 2, 1.0 / 3, -1.0 / 4, 1.0 / 5, -1.0 / 6, 1.0 / 7};
     double series = r + r * r * math::polynomial(r, shortTaylor);
-    return surelySingle((exponent * ln2Double + c.log.hi) + series, 1 << 6, result);
+    return (exponent * ln2Double + c.log.hi) + series;
 }
+
+// 2^-47 of the result is 2^6 units of its last bit.
+bool quickLogFloat(float x, float &result) { return surelySingle(quickLogOfFloat(x), 1 << 6, result); }
 
 Pair logarithm(double x)
 {

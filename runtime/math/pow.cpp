@@ -1,5 +1,7 @@
-// x^y = e^(y log x), y log x in double-double: log x good to 2^-67 keeps
-// e^(y log x) within 2^-57 of exact even where y log x is near 745.
+// x^y = e^(y log x). First in double arithmetic, log x as a pair and y
+// times it as the fast exponential's argument with its tail; where that
+// rounding is not sure, y log x in double-double: log x good to 2^-67
+// keeps e^(y log x) within 2^-57 of exact even where y log x is near 745.
 #include "kernels.h"
 #include "rounding.h"
 
@@ -37,12 +39,42 @@ double infinitePower(double x, double y)
     return a == 0 ? math::poleError(false) : HUGE_VAL;
 }
 
+// x^y for a finite x > 0 and a finite y, while |y log x| < 708: false
+// where the rounding is not sure.
+bool quickPow(double x, double y, double &result)
+{
+    math::Pair l = math::quickLogPair(x);
+    double z = y * l.hi;
+    if (!(__builtin_fabs(z) < 708))
+        return false;
+    // The argument p.hi + (p.lo + y l.lo) is within 2^-65 |z| of y log x
+    // by the logarithm's error, and 2^-100 |z| more by the product's and
+    // the tail's roundings.
+    math::Pair p = math::product(y, l.hi);
+    return math::quickExp(p.hi, p.lo + y * l.lo, 0x1p-64 * __builtin_fabs(z), result);
+}
+
+// x^y for a finite x > 0 and a finite y, y log x in double-double.
+double exactPow(double x, double y)
+{
+    math::Pair l = math::logarithm(x);
+    double estimate = y * l.hi;
+    if (estimate > 710)
+        return math::ranged(HUGE_VAL);
+    if (estimate < -750)
+        return math::ranged(0.0);
+    return math::ranged(math::toDouble(math::exponential(l * y)));
+}
+
 }  // namespace
 
 extern "C" {
 
 double pow(double x, double y)
 {
+    double r;
+    if (x > 0 && x <= DBL_MAX && __builtin_fabs(y) <= DBL_MAX && quickPow(x, y, r))
+        return r;
     if (y == 0 || x == 1)
         return 1;
     if (isnan(x) || isnan(y))
@@ -55,19 +87,24 @@ double pow(double x, double y)
     if (x < 0 && p == Parity::none)
         return math::domainError();
 
-    bool negative = x < 0 && p == Parity::odd;
-    math::Pair l = math::logarithm(__builtin_fabs(x));
-    double estimate = y * l.hi;
-    double r;
-    if (estimate > 710)
-        r = math::ranged(HUGE_VAL);
-    else if (estimate < -750)
-        r = math::ranged(0.0);
-    else
-        r = math::ranged(math::toDouble(math::exponential(l * y)));
-    return negative ? -r : r;
+    double a = __builtin_fabs(x);
+    if (!(x < 0 && quickPow(a, y, r)))  // a positive x tried it above
+        r = exactPow(a, y);
+    return x < 0 && p == Parity::odd ? -r : r;
 }
 
-float powf(float x, float y) { return math::single(pow(x, y)); }
+// y log x within 2^-47 |y log x| of the log and 2^-53 more of the
+// product: below 2^-40.5 where the result is a normal float, 2^12.5
+// units of its last bit.
+float powf(float x, float y)
+{
+    if (x >= FLT_MIN && x <= FLT_MAX && __builtin_fabsf(y) <= FLT_MAX) {
+        double z = y * math::quickLogOfFloat(x);
+        float r;
+        if (__builtin_fabs(z) < 87 && math::quickExpFloat(z, 1 << 13, r))
+            return r;
+    }
+    return math::single(pow(x, y));
+}
 
 }

@@ -303,9 +303,17 @@ def generators(c):
                      *near(1 - 2.0 ** -8, 1), *near(tiny, 1), *near(big, 1), least)
     hard_pow = [(2.0, y) for y in near(fmt.max_exponent + 1.0, 1) + near(float(fmt.quantum), 1)]
     hard_pow += [(x, 2.0 ** 52) for x in near(1.0, 2)] + [(-1.5, 3.0), (0.5, -fmt.quantum + 0.0)]
-    for edge in (ln_max, ln_min, math.log(tiny)):
+    # the fast path's end (|y log x| < 708 or 87), and where it must refuse:
+    # a square halfway between two neighbours (an odd one of p + 1 bits)
+    fast_end, midway = (708.0, 2.0 ** 27 - 1) if fmt is DOUBLE else (87.0, 4097.0)
+    for edge in (ln_max, ln_min, math.log(tiny), fast_end, -fast_end):
         x = mag(1.5, 1e3)
         hard_pow += [(x, y) for y in near(edge / math.log(x), 2)]
+    hard_pow += [(midway, 2.0), (-midway, 2.0)]
+    # subnormal x; x beside 1 and at the edges of the log's intervals, to large powers
+    hard_pow += [(abs(c.subnormal()), y) for y in (0.5, -0.75)]
+    hard_pow += [(x, y) for t in (1 + 2.0 ** -7, 1 - 2.0 ** -8, 0.6875, 1.375) for x in near(t, 1)
+                 for y in (3e4, -1e4)]
     erf_edges = (0.75, 1.25, 2.25, 5.5, 6.0, 26.5, 27.0, 2.0 ** -32)  # the pieces' and the paths' ends
     hard_erf = hard(*(s * x for t in erf_edges for x in near(t, 1) for s in (1, -1)))
     # log |gamma| crosses zero twice between each two integers below -2,
@@ -346,7 +354,8 @@ def generators(c):
                      *near(2.0 ** -54, 1), *near(-(2.0 ** -54), 1), *near(math.log(2) / 256, 1), *near(37.5 * math.log(2), 1))),
         "exp2": (one(lambda: u(-10, 10), lambda: u(fmt.quantum - 2, fmt.max_exponent + 2), lambda: mag(1e-20, 1, True)),
                  hard(*(x for t in (fmt.max_exponent + 1, fmt.quantum, fmt.min_exponent) for x in near(float(t), 2)),
-                      *map(float, range(-5, 6)))),
+                      *map(float, range(-5, 6)), *near(1 / 256, 1), *near(-1 / 256, 1),  # the reduction's half step
+                      *(x for t in ((1020.0, -1020.0) if fmt is DOUBLE else (125.0, -125.0)) for x in near(t, 1)))),
         "expm1": (one(lambda: u(-1, 1), lambda: u(-50, ln_max + 1), lambda: mag(1e-20, 1, True)),
                   hard(*near(ln_max, 1), *near(40.0, 1), *near(-40.0, 1), *near(math.log(2) / 64, 2), *near(2.0 ** -54, 1))),
         "log": (logs, hard_logs),
