@@ -4,7 +4,8 @@
 // standard streams are a Unix program's (binary, and standard output fully
 // buffered, where they are no terminal), errors go to standard error as
 // "tosk-run: prog.exe: cause", and the guest's result, or the signal that
-// ended it, is the process's. --heap sizes the guest's heap.
+// ended it, is the process's. --heap sizes the guest's heap; --trace and
+// --profile look inside the run.
 #include <errno.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -12,6 +13,7 @@
 #include <string.h>
 #include "fault.h"
 #include "host/guest.h"
+#include "host/profile.h"
 #include "loader/area.h"
 #include "mm.h"
 #include "services/host.h"
@@ -27,7 +29,8 @@ using exeload::Failure;
 // Shells' conventions: a program that is not there, one that cannot run.
 constexpr int statusUsage = 2, statusCannotRun = 126, statusNotFound = 127;
 
-const char usage[] = "usage: tosk-run [--trace[=FILE]] [--heap SIZE] [--] prog.exe [arg ...]\n"
+const char usage[] = "usage: tosk-run [--trace[=FILE] | --profile[=FILE] [--profile-format=flat|folded]\n"
+                     "                [--profile-rate=HZ]] [--heap SIZE] [--] prog.exe [arg ...]\n"
                      "       tosk-run --binfmt | --help | --version\n";
 const char helpText[] =
     "Runs the tosk guest prog.exe (an a.out OMAGIC image) like a program of\n"
@@ -41,6 +44,14 @@ const char helpText[] =
     "  --trace[=FILE]  write a line for each call the guest makes into the\n"
     "              services table (to standard error, or FILE): the slot, its\n"
     "              arguments, its result, the nesting depth\n"
+    "  --profile[=FILE]  sample where the guest runs, HZ times a second of\n"
+    "              processor time, and write a profile at the end (to standard\n"
+    "              error, or FILE): for each program its functions, and apart\n"
+    "              the services it called, by slot\n"
+    "  --profile-format=flat|folded  flat (the default): samples, percent and\n"
+    "              cumulative percent, most first; folded: one line per stack,\n"
+    "              \"prog;function;slot count\", as flame-graph tools read them\n"
+    "  --profile-rate=HZ  samples per second, 1 to 10000 (1000 by default)\n"
     "  --heap SIZE give the guest a heap of SIZE bytes (K, M or G after the\n"
     "              number: KiB, MiB or GiB) instead of 30000000, the default\n"
     "              and the least; the 5000000-byte program area comes from it\n"
@@ -55,6 +66,9 @@ const char helpText[] =
     "  --version   print the version\n";
 
 const char machineName[] = TOSK_ARCH_NAME;
+
+// The profiling timer's rates: the default, and the most.
+constexpr unsigned defaultRate = 1000, highestRate = 10000;
 
 // One line on standard error: "tosk-run: prog.exe: " and the cause.
 __attribute__((format(printf, 2, 3))) void say(const char *program, const char *cause, ...)
@@ -116,6 +130,20 @@ int refuseOpen(const char *program, int error)
     else
         say(program, "cannot be opened (error %d)", -error);
     return -error == ENOENT || -error == ENOTDIR ? statusNotFound : statusCannotRun;
+}
+
+// A file for the trace or the profile, made empty: its descriptor, or -1
+// after the message.
+int openOutput(const char *file, const char *what)
+{
+    int fd = __open(file, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd >= 0)
+        return fd;
+    if (const char *cause = openCause(fd))
+        fprintf(stderr, "tosk-run: %s: cannot write the %s: %s\n", file, what, cause);
+    else
+        fprintf(stderr, "tosk-run: %s: cannot write the %s (error %d)\n", file, what, -fd);
+    return -1;
 }
 
 int refuseLoad(const char *program, exeload::Failure failure)
@@ -282,6 +310,34 @@ int sizeHeap(const char *size, uint32_t length)
     return refuseHeap(size, cause, statusCannotRun);
 }
 
+// Runs the guest with the profiled table and the timer on, then writes the
+// profile; the guest's result stands, whatever the report's writes do.
+int profiled(GuestEntry entry, const char *program, void *area, const aout::Header &header, const char *to,
+             unsigned hz, profile::Format format)
+{
+    int fd = *to ? openOutput(to, "profile") : 2;
+    if (fd < 0)
+        return statusUsage;
+    RunningProgram loaded;
+    exeloadDescribe(loaded, program, area, header);
+    HostServices *table = profile::table(services::table, loaded);
+    if (!profile::start(hz)) {
+        say(program, "cannot be profiled: the profiling timer cannot be had");
+        return statusCannotRun;
+    }
+    int result = runGuest(entry, program, area, header, table);
+    profile::Samples samples = profile::stop();
+    fflush(stdout);  // the guest's output first, where both go to one terminal
+    if (int error = profile::report(fd, samples, hz, format)) {
+        const char *cause = openCause(error);
+        fprintf(stderr, "tosk-run: %s: the profile could not be written whole: %s\n", *to ? to : "standard error",
+                cause ? cause : "an error of the device");
+    }
+    if (fd != 2)
+        __close(fd);
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -290,11 +346,13 @@ int main(int argc, char **argv)
     fault::reportBrokenPipe = false;
     services::completeTable();
     stream::asUnixProgram();
-    // Options come first: --trace and --heap before the program, the others
-    // alone; -- ends them, for a program named -x.
+    // Options come first: --trace, --profile and --heap before the program,
+    // the others alone; -- ends them, for a program named -x.
     int first = 1;
-    const char *traceTo = nullptr, *heap = nullptr;
+    const char *traceTo = nullptr, *heap = nullptr, *profileTo = nullptr;
     uint32_t heapLength = 0;
+    unsigned rate = 0;
+    const char *format = nullptr;
     for (; first < argc && argv[first][0] == '-'; first++) {
         const char *option = argv[first];
         if (!strcmp(option, "--")) {
@@ -303,6 +361,23 @@ int main(int argc, char **argv)
         }
         if (!strcmp(option, "--trace") || !strncmp(option, "--trace=", 8)) {
             traceTo = option[7] ? option + 8 : "";
+        } else if (!strcmp(option, "--profile") || !strncmp(option, "--profile=", 10)) {
+            profileTo = option[9] ? option + 10 : "";
+        } else if (!strncmp(option, "--profile-format=", 17)) {
+            format = option + 17;
+            if (strcmp(format, "flat") && strcmp(format, "folded")) {
+                fprintf(stderr, "tosk-run: --profile-format %s: not a format: give flat or folded\n", format);
+                return statusUsage;
+            }
+        } else if (!strncmp(option, "--profile-rate=", 15)) {
+            char *end;
+            unsigned long hz = strtoul(option + 15, &end, 10);
+            if (end == option + 15 || *end || option[15] == '-' || !hz || hz > highestRate) {
+                fprintf(stderr, "tosk-run: --profile-rate %s: not a rate: give 1 to %u samples a second\n",
+                        option + 15, highestRate);
+                return statusUsage;
+            }
+            rate = static_cast<unsigned>(hz);
         } else if (!strcmp(option, "--heap") || !strncmp(option, "--heap=", 7)) {
             heap = option[6] ? option + 7 : argv[++first];
             if (!heap) {
@@ -317,6 +392,15 @@ int main(int argc, char **argv)
     }
     if (first >= argc) {
         fprintf(stderr, "tosk-run: no program named\n%s", usage);
+        return statusUsage;
+    }
+    if ((format || rate) && !profileTo) {
+        fprintf(stderr, "tosk-run: %s needs --profile\n%s", format ? "--profile-format" : "--profile-rate", usage);
+        return statusUsage;
+    }
+    if (traceTo && profileTo) {
+        fprintf(stderr, "tosk-run: --trace and --profile cannot be used together: the profile would measure "
+                        "the trace\n%s", usage);
         return statusUsage;
     }
 
@@ -346,16 +430,13 @@ int main(int argc, char **argv)
         return refuseForeign(program, builtFor);
     HostServices *table = &services::table;
     if (traceTo) {
-        int fd = *traceTo ? __open(traceTo, O_WRONLY | O_CREAT | O_TRUNC, 0666) : 2;
-        if (fd < 0) {
-            const char *cause = openCause(fd);
-            if (cause)
-                fprintf(stderr, "tosk-run: %s: cannot write the trace: %s\n", traceTo, cause);
-            else
-                fprintf(stderr, "tosk-run: %s: cannot write the trace (error %d)\n", traceTo, -fd);
+        int fd = *traceTo ? openOutput(traceTo, "trace") : 2;
+        if (fd < 0)
             return statusUsage;
-        }
         table = trace::table(fd, *traceTo ? traceTo : "standard error", openCause, area, programAreaSize);
     }
-    return runGuest(entry, program, area, header, table);
+    if (!profileTo)
+        return runGuest(entry, program, area, header, table);
+    return profiled(entry, program, area, header, profileTo, rate ? rate : defaultRate,
+                    format && !strcmp(format, "folded") ? profile::Format::folded : profile::Format::flat);
 }

@@ -62,7 +62,7 @@
 namespace linuxsig {
 enum : int {
     hup = 1, intr = 2, quit = 3, ill = 4, trap = 5, bus = 7, fpe = 8,
-    segv = 11, pipe = 13, alrm = 14, term = 15, sys = 31,
+    segv = 11, pipe = 13, alrm = 14, term = 15, prof = 27, sys = 31,
 };
 
 // The kernel's signal set of 64 bits, as far as the signals 1 to 32 go.
@@ -86,6 +86,7 @@ struct Action {
 };
 constexpr unsigned long onInfo = 4;             // SA_SIGINFO: handler(n, info, context)
 constexpr unsigned long onStack = 0x08000000;   // SA_ONSTACK
+constexpr unsigned long restart = 0x10000000;   // SA_RESTART: an interrupted call goes on
 constexpr void (*byDefault)(int, void *, void *) = nullptr;  // SIG_DFL
 inline void (*const ignored)(int, void *, void *) = reinterpret_cast<void (*)(int, void *, void *)>(1);  // SIG_IGN
 constexpr int block = 0, unblock = 1;           // SIG_BLOCK, SIG_UNBLOCK
@@ -95,6 +96,7 @@ struct Timer {
     long intervalSec, intervalUsec, valueSec, valueUsec;
 };
 constexpr int realTimer = 0;  // ITIMER_REAL: SIGALRM
+constexpr int profTimer = 2;  // ITIMER_PROF: SIGPROF, on the process's processor time
 
 struct AltStack {
     void *sp;

@@ -18,7 +18,8 @@ from test_loader import failures
 RUN = os.path.join(target.BUILD, "tosk-run")
 OTHER = {"arm": "i386", "i386": "arm"}[target.ARCH]
 MACHINE = {"arm": 0x67, "i386": 0x64}
-USAGE = (b"usage: tosk-run [--trace[=FILE]] [--heap SIZE] [--] prog.exe [arg ...]\n"
+USAGE = (b"usage: tosk-run [--trace[=FILE] | --profile[=FILE] [--profile-format=flat|folded]\n"
+         b"                [--profile-rate=HZ]] [--heap SIZE] [--] prog.exe [arg ...]\n"
          b"       tosk-run --binfmt | --help | --version\n")
 with open(os.path.join(target.ROOT, "VERSION")) as f:
     VERSION = f.read().strip()
