@@ -228,7 +228,7 @@ void name(const Row &r, bool inFolded)
     case Kind::guest: function(r.function, inFolded); break;
     case Kind::service: line << slotNames[r.slot]; break;
     case Kind::heap: line << (inFolded ? "heap" : "code in the heap of no program known"); break;
-    default: line << (inFolded ? "tosk" : "tosk itself, outside the services"); break;
+    default: line << (inFolded ? "tosk;slot_unknown" : "tosk, slot unknown"); break;
     }
 }
 
@@ -295,7 +295,7 @@ void flat(const char *program, uint32_t total)
     flatTable("in its code:", Kind::guest, total);
     flatTable("in tosk's services that it called:", Kind::service, total);
     flatTable("elsewhere:", Kind::heap, total);
-    flatTable("outside the services:", Kind::host, total);
+    flatTable("in tosk, where no call of a slot was found:", Kind::host, total);
 }
 
 void folded(const char *program)

@@ -1,19 +1,18 @@
-// Sampling a profiled run. Each function slot of the guest's table is a
-// thunk that notes its slot and the guest's return address in two static
-// words and jumps on to the slot's function: it restores nothing, since the
-// handler looks at the note only when the interrupted instruction is the
-// host's, and a service that is running was the last one entered. The slots
-// that run guest code (slot 0, qsort, bsearch, raise and abort) may be
-// re-entered from it, so their wrappers put the outer note back when they
-// return. A tick of the profiling timer (SIGPROF, on the host's alternate
-// stack, with direct memory access only: no heap, no streams) counts the
-// interrupted place in a fixed open-addressed table.
-#include <stdarg.h>
+// Sampling a profiled run. A tick of the profiling timer (SIGPROF, on the
+// host's alternate stack, with direct memory access only: no heap, no
+// streams) counts the interrupted place in a fixed open-addressed table.
+// Nothing is added to the calls themselves: when a tick finds tosk's own
+// code running, the handler looks for the guest's call that led there (on
+// ARM in the link register first, then on the stack; on i386 on the stack),
+// and the slot is the one whose trampoline that call went to. Only slot 0
+// (a program's crt0 starting it) goes through a wrapper, to learn of the
+// programs that guests load themselves.
 #include <stdio.h>
 #include <string.h>
 #include "loader/aout.h"
 #include "loader/exeload.h"
 #include "mm.h"
+#include "pool.h"
 #include "services/host.h"
 #include "services/sampling.h"
 #include "syscall.h"
@@ -24,122 +23,42 @@ using profile::Kind;
 using profile::Place;
 
 HostServices inner, noted;
-
-// The note: 1 + the slot last entered (0: none yet), and where it was called from.
-volatile unsigned runningSlot;
-const void *volatile runningCaller;
+uintptr_t entries[TOSK_SLOT_COUNT];  // each slot's function in the table; 0 for the others
 
 RunningProgram programs[profile::maxPrograms];
 volatile unsigned programCount;
+// Every known program's text lies in [textLow, textHigh): a quick first test.
+volatile uintptr_t textLow = UINTPTR_MAX, textHigh;
+
+// The host's stack as it was mapped when the sampling began ([low, high);
+// a stack's mapping only grows), empty when it could not be read.
+uintptr_t stackLow, stackHigh;
 
 Place places[profile::placeCount];
 volatile uint32_t total, lost;
 long long startedAt;  // the process's processor time when the sampling began, in nanoseconds
 constexpr int processClock = 2;  // CLOCK_PROCESS_CPUTIME_ID
 constexpr unsigned probes = 32;  // places looked at before a sample counts as lost
-
-// ---- the slots
-
-#define TOSK_SLOT(index, name, kind, type) slot_##name = index,
-enum : unsigned { TOSK_SLOTS };
-#undef TOSK_SLOT
-
-// The slots whose functions call guest code, which may call slots again.
-constexpr bool reentered(unsigned slot)
-{
-    return slot == slot_their_start || slot == slot_qsort || slot == slot_bsearch || slot == slot_raise ||
-           slot == slot_abort;
-}
-
-inline void note(unsigned slot, const void *caller)
-{
-    runningCaller = caller;
-    runningSlot = slot + 1;
-}
-
-// Puts the outer note back when a re-entered slot returns.
-struct Outer {
-    unsigned slot = runningSlot;
-    const void *caller = runningCaller;
-    ~Outer() { note(slot - 1, caller); }
-};
+constexpr uintptr_t walked = 64 * 1024;  // bytes of stack looked at, at most, for the guest's call
 
 void noteStarting();
 
-template <typename T> struct Noted;
-template <typename R, typename... A> struct Noted<R(A...)> {
-    template <R(*HostServices::*Member)(A...), unsigned Slot> static R slot(A... a)
+template <typename T> struct Starting;
+template <typename R, typename... A> struct Starting<R (*)(A...)> {
+    static R slot(A... a)
     {
-        if constexpr (reentered(Slot)) {
-            Outer outer;
-            note(Slot, __builtin_return_address(0));
-            if constexpr (Slot == slot_their_start)
-                noteStarting();
-            return (inner.*Member)(a...);
-        } else {
-            note(Slot, __builtin_return_address(0));
-            return (inner.*Member)(a...);  // a tail jump
-        }
+        noteStarting();
+        return inner.their_start(a...);
     }
 };
-
-constexpr bool variadic(unsigned slot)
-{
-    return slot == slot_printf || slot == slot_fprintf || slot == slot_sprintf || slot == slot_sscanf;
-}
-
-template <typename T, auto Member, unsigned Slot> void install(T *&to)
-{
-    if constexpr (!variadic(Slot))
-        to = &Noted<T>::template slot<Member, Slot>;
-}
-
-// The variadic slots, through their va_list functions.
-int notedPrintf(const char *format, ...)
-{
-    note(slot_printf, __builtin_return_address(0));
-    va_list ap;
-    va_start(ap, format);
-    int r = vfprintf(inner.stdout_ptr, format, ap);
-    va_end(ap);
-    return r;
-}
-
-int notedFprintf(FILE *f, const char *format, ...)
-{
-    note(slot_fprintf, __builtin_return_address(0));
-    va_list ap;
-    va_start(ap, format);
-    int r = vfprintf(f, format, ap);
-    va_end(ap);
-    return r;
-}
-
-int notedSprintf(char *s, const char *format, ...)
-{
-    note(slot_sprintf, __builtin_return_address(0));
-    va_list ap;
-    va_start(ap, format);
-    int r = vsprintf(s, format, ap);
-    va_end(ap);
-    return r;
-}
-
-int notedSscanf(const char *s, const char *format, ...)
-{
-    note(slot_sscanf, __builtin_return_address(0));
-    va_list ap;
-    va_start(ap, format);
-    int r = vsscanf(s, format, ap);
-    va_end(ap);
-    return r;
-}
 
 // ---- the programs
 
 // 1 + the index of the newest program whose text holds `at`; 0 for none.
 unsigned programAt(uintptr_t at)
 {
+    if (at < textLow || at >= textHigh)
+        return 0;
     for (unsigned i = programCount; i-- > 0;) {
         uintptr_t image = reinterpret_cast<uintptr_t>(programs[i].image);
         if (at >= image && at - image < programs[i].text)
@@ -182,6 +101,9 @@ void add(const RunningProgram &p)
     if (programCount == profile::maxPrograms)
         return;
     programs[programCount] = p;
+    uintptr_t image = reinterpret_cast<uintptr_t>(p.image);
+    textLow = image < textLow ? image : textLow;
+    textHigh = image + p.text > textHigh ? image + p.text : textHigh;
     asm volatile("" : : : "memory");  // whole before the handler may look at it
     programCount = programCount + 1;
 }
@@ -243,6 +165,146 @@ uint32_t offsetIn(unsigned program, uintptr_t at)
     return static_cast<uint32_t>(at - reinterpret_cast<uintptr_t>(programs[program - 1].image));
 }
 
+// ---- the guest's call into a slot
+
+// Little-endian words of code, at any alignment.
+inline uint32_t half(const unsigned char *b) { return b[0] | b[1] << 8; }
+inline uint32_t word(const unsigned char *b) { return half(b) | half(b + 2) << 16; }
+
+// Whether `at` is a word of program p's data or bss, where its crt0's
+// pointer to the services table lives.
+bool inData(const RunningProgram &p, uint32_t at)
+{
+    uintptr_t start = reinterpret_cast<uintptr_t>(p.image) + p.text;
+    return at >= start && at - start + 4 <= uintptr_t(p.data) + p.bss;
+}
+
+// 1 + the slot of the trampoline at offset `t` of p's text (the guest
+// library's code, sdk/arch/<arch>/trampolines.S); 0 when the code there is
+// not one.
+unsigned trampolineSlot(const RunningProgram &p, uint32_t t)
+{
+    const unsigned char *b = p.image + t;
+    uint32_t offset;
+#if defined(__i386__)
+    // mov __tosk_services, %eax; jmp *4i(%eax), by the length of 4i
+    if (p.text < 11 || t > p.text - 11 || b[0] != 0xa1 || !inData(p, word(b + 1)) || b[5] != 0xff)
+        return 0;
+    if (b[6] == 0x20)
+        offset = 0;
+    else if (b[6] == 0x60 && b[7] < 0x80)
+        offset = b[7];
+    else if (b[6] == 0xa0)
+        offset = word(b + 7);
+    else
+        return 0;
+#else
+    // ldr.w ip, [pc, #n]; ldr.w ip, [ip]; ldr.w ip, [ip, #4i]; bx ip
+    if (t % 4 || p.text < 16 || t > p.text - 16 || half(b) != 0xf8df || (half(b + 2) & 0xf000) != 0xc000 ||
+        word(b + 4) != 0xc000f8dc || half(b + 8) != 0xf8dc || (half(b + 10) & 0xf000) != 0xc000 ||
+        half(b + 12) != 0x4760)
+        return 0;
+    uint32_t literal = t + 4 + (half(b + 2) & 0xfff);
+    if (literal % 4 || literal > p.text - 4 || !inData(p, word(p.image + literal)))
+        return 0;
+    offset = half(b + 10) & 0xfff;
+#endif
+    return offset % 4 == 0 && offset / 4 < TOSK_SLOT_COUNT ? offset / 4 + 1 : 0;
+}
+
+// 1 + the slot that the call right before the return address `ret` (on
+// ARM with its Thumb bit) went to, through a trampoline of the same
+// program; 0 when the word is no such return address. `program` is then
+// the program's index + 1.
+unsigned slotCalledBefore(uintptr_t ret, unsigned &program)
+{
+    program = programAt(ret & ~uintptr_t(1));
+    if (!program)
+        return 0;
+    const RunningProgram &p = programs[program - 1];
+    uint32_t at = offsetIn(program, ret & ~uintptr_t(1));
+    const unsigned char *b = p.image + at;
+    int64_t target;
+#if defined(__i386__)
+    if (at < 5 || b[-5] != 0xe8)  // call rel32
+        return 0;
+    target = int64_t(at) + static_cast<int32_t>(word(b - 4));
+#else
+    if (at < 4)
+        return 0;
+    if (ret & 1) {  // bl from Thumb code
+        uint32_t hw1 = half(b - 4), hw2 = half(b - 2);
+        if ((hw1 & 0xf800) != 0xf000 || (hw2 & 0xd000) != 0xd000)
+            return 0;
+        uint32_t s = hw1 >> 10 & 1, i1 = !((hw2 >> 13 & 1) ^ s), i2 = !((hw2 >> 11 & 1) ^ s);
+        target = int64_t(at) + (static_cast<int32_t>((s << 24 | i1 << 23 | i2 << 22 | (hw1 & 0x3ff) << 12 |
+                                                      (hw2 & 0x7ff) << 1)
+                                                     << 7) >>
+                                7);
+    } else {  // blx from ARM code into the Thumb trampoline
+        uint32_t w = word(b - 4);
+        if ((w & 0xfe000000) != 0xfa000000)
+            return 0;
+        target = int64_t(at) + 4 + (static_cast<int32_t>(w << 8) >> 6) + (w >> 23 & 2);
+    }
+#endif
+    return target >= 0 && target < p.text ? trampolineSlot(p, static_cast<uint32_t>(target)) : 0;
+}
+
+// Where the interrupted stack may be read from `sp` up: to the top of the
+// host's stack, or to the end of the pool for a stack that a guest made in
+// its heap; 0 when sp lies in neither.
+uintptr_t stackEnd(uintptr_t sp)
+{
+    uintptr_t pool = reinterpret_cast<uintptr_t>(__poolPtr), end = 0;
+    if (sp >= stackLow && sp < stackHigh)
+        end = stackHigh;
+    else if (sp >= pool && sp - pool < __poolLength)
+        end = pool + __poolLength;
+    else
+        return 0;
+    return end - sp > walked ? sp + walked : end;
+}
+
+// The guest's call into the slot that tosk's code at the interrupted place
+// runs for: the link register when it qualifies (ARM), else the first word
+// of the stack from sp up that does. False when none does.
+bool slotRunning(const void *context, uintptr_t pc, Place &p)
+{
+    // A host frame's words that it has not written yet may hold a return
+    // address of an older call: a candidate whose slot's function is the
+    // nearest one at or before pc is taken before the first one found,
+    // looked for up to `further` bytes beyond the first.
+    constexpr uintptr_t further = 2048;
+    unsigned program = 0, slot = 0, first = 0, firstProgram = 0;
+    uintptr_t ret = interruptedReturn(context), firstRet = 0, limit = 0;
+    uintptr_t near = 0;
+    for (unsigned i = 0; i < TOSK_SLOT_COUNT; i++)
+        near = entries[i] <= pc && entries[i] > near ? entries[i] : near;
+    if (ret && (slot = slotCalledBefore(ret, program)) && entries[slot - 1] != near)
+        first = slot, firstProgram = program, firstRet = ret, slot = 0;
+    uintptr_t sp = interruptedStack(context) & ~uintptr_t(3), end = stackEnd(sp);
+    limit = first ? sp + further : end;
+    for (uintptr_t at = sp; !slot && at + 4 <= end && at < limit; at += 4) {
+        ret = *reinterpret_cast<const uintptr_t *>(at);
+        if (ret < textLow || ret >= textHigh || !(slot = slotCalledBefore(ret, program)) ||
+            entries[slot - 1] == near)
+            continue;
+        if (!first) {
+            first = slot, firstProgram = program, firstRet = ret;
+            limit = at + further;
+        }
+        slot = 0;
+    }
+    if (!slot)
+        slot = first, program = firstProgram, ret = firstRet;
+    if (!slot)
+        return false;
+    p = {offsetIn(program, ret & ~uintptr_t(1)), profile::noCaller, static_cast<uint16_t>(program),
+         static_cast<uint8_t>(slot - 1), Kind::service, 0};
+    return true;
+}
+
 void onSample(int, void *, void *context)
 {
     uintptr_t pc = interruptedAt(context), ret = interruptedReturn(context);
@@ -254,11 +316,8 @@ void onSample(int, void *, void *context)
             p.caller = offsetIn(program, ret);
     } else if (pc >= low && pc < high) {
         p.kind = Kind::heap;
-    } else if (unsigned slot = runningSlot) {
-        uintptr_t caller = reinterpret_cast<uintptr_t>(runningCaller);
-        unsigned program = programAt(caller);
-        p = {program ? offsetIn(program, caller) : static_cast<uint32_t>(caller), profile::noCaller,
-             static_cast<uint16_t>(program), static_cast<uint8_t>(slot - 1), Kind::service, 0};
+    } else if (!slotRunning(context, pc, p)) {
+        p.at = 0;  // tosk, its slot unknown: one place
     }
     count(p);
 }
@@ -270,29 +329,67 @@ linuxsig::Timer every(unsigned hz)
     return {usec / 1000000, usec % 1000000, usec / 1000000, usec % 1000000};
 }
 
+// A hexadecimal number of /proc/self/maps at s, and where it ends.
+uintptr_t hex(const char *&s)
+{
+    uintptr_t n = 0;
+    for (;; s++) {
+        unsigned d = *s >= '0' && *s <= '9' ? *s - '0' : *s >= 'a' && *s <= 'f' ? *s - 'a' + 10 : 16;
+        if (d == 16)
+            return n;
+        n = n << 4 | d;
+    }
+}
+
+// The mapping that holds this function's stack frame, from the kernel's
+// list of the process's mappings (under qemu-user, its list of the guest's).
+void findStack()
+{
+    static char maps[64 * 1024];
+    stackLow = stackHigh = 0;
+    int fd = __open("/proc/self/maps", O_RDONLY, 0), n = 0;
+    if (fd < 0)
+        return;
+    for (int r; n < static_cast<int>(sizeof maps) - 1 && (r = __read(fd, maps + n, sizeof maps - 1 - n)) > 0;)
+        n += r;
+    __close(fd);
+    maps[n] = 0;
+    uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    for (const char *s = maps; *s;) {
+        uintptr_t low = hex(s), high = *s == '-' ? hex(++s) : 0;
+        if (here >= low && here < high) {
+            stackLow = low;
+            stackHigh = high;
+            return;
+        }
+        s = strchr(s, '\n');
+        if (!s)
+            return;
+        s++;
+    }
+}
+
 }  // namespace
 
 HostServices *profile::table(const HostServices &table, const RunningProgram &host)
 {
     add(host);
     inner = noted = table;
-#define TOSK_SLOT(index, name, kind, type) TOSK_PROFILE_##kind(name, type)
-#define TOSK_PROFILE_FUNC(name, type) install<__typeof__(type), &HostServices::name, slot_##name>(noted.name);
-#define TOSK_PROFILE_NUMBER(name, type)
-#define TOSK_PROFILE_DATA(name, type)
-#define TOSK_PROFILE_STREAM(name, type)
-#define TOSK_PROFILE_NONE(name, type)
+    noted.their_start = &Starting<decltype(noted.their_start)>::slot;
+#define TOSK_SLOT(index, name, kind, type) TOSK_PROFILE_##kind(index, name)
+#define TOSK_PROFILE_FUNC(index, name) entries[index] = reinterpret_cast<uintptr_t>(table.name) & ~uintptr_t(1);
+#define TOSK_PROFILE_NUMBER(index, name)
+#define TOSK_PROFILE_DATA(index, name)
+#define TOSK_PROFILE_STREAM(index, name)
+#define TOSK_PROFILE_NONE(index, name)
     TOSK_SLOTS
 #undef TOSK_SLOT
-    noted.printf = notedPrintf;
-    noted.fprintf = notedFprintf;
-    noted.sprintf = notedSprintf;
-    noted.sscanf = notedSscanf;
     return &noted;
 }
 
 bool profile::start(unsigned hz)
 {
+    findStack();
     linuxsig::Action action{onSample, linuxsig::onInfo | linuxsig::onStack | linuxsig::restart, nullptr, {}};
     linuxsig::Timer timer = every(hz);
     startedAt = __clockNanoseconds(processClock);

@@ -24,7 +24,7 @@ def tables(report):
             part = "code"
         elif line.startswith("  in tosk's services"):
             part = "services"
-        elif line.startswith(("  elsewhere:", "  outside the services:")):
+        elif line.startswith(("  elsewhere:", "  in tosk, where no call")):
             part = "elsewhere"
         elif (m := ROW.match(line)) and program is not None:
             program[part].append((m.group(4), int(m.group(1)), float(m.group(2))))

@@ -26,6 +26,13 @@ inline unsigned long interruptedReturn(const void *context)
     return static_cast<const unsigned long *>(context)[22];
 }
 
+// The stack pointer where a signal interrupted the process: sp, the word
+// before lr.
+inline unsigned long interruptedStack(const void *context)
+{
+    return static_cast<const unsigned long *>(context)[21];
+}
+
 // The kernel's hardware capability bits (AT_HWCAP), 0 until the process entry
 // has read them.
 extern "C" unsigned long __hwcap;

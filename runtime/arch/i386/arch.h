@@ -19,6 +19,12 @@ inline unsigned long interruptedAt(const void *context)
     return static_cast<const unsigned long *>(context)[19];
 }
 
+// The stack pointer where a signal interrupted the process: esp.
+inline unsigned long interruptedStack(const void *context)
+{
+    return static_cast<const unsigned long *>(context)[12];
+}
+
 // x86 keeps no return address in a register, and code built without frame
 // pointers leaves no chain to follow: there is none to report.
 inline unsigned long interruptedReturn(const void *)
