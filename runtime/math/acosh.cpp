@@ -13,7 +13,7 @@ double acosh(double x)
         return math::domainError();
     if (x > 0x1p28)
         return isinf(x) ? x : math::value(math::logarithm(x) + math::ln2);
-    math::Pair w = x < 2 ? math::sum(x, 1) * (x - 1) : math::product(x, x) - 1.0;
+    math::Pair w = x < 2 ? math::sum(x, 1) * (x - 1) : math::square(x) - 1.0;
     return math::value(math::logarithm(math::squareRoot(w) + x));
 }
 

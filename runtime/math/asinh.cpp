@@ -10,7 +10,7 @@ double asinh(double x)
     if (!isfinite(x) || a < 0x1p-28)  // x^3/6 is below half an ulp of x
         return !isfinite(x) || x == 0 ? x : math::ranged(x);
     math::Pair l = a > 0x1p28 ? math::logarithm(a) + math::ln2
-                              : math::logarithm(math::squareRoot(math::product(a, a) + 1.0) + a);
+                              : math::logarithm(math::squareRoot(math::square(a) + 1.0) + a);
     double r = math::value(l);
     return x < 0 ? -r : r;
 }

@@ -27,9 +27,11 @@ extern "C" {
 
 double atan2(double y, double x)
 {
+    double a = __builtin_fabs(y), b = __builtin_fabs(x), r;
+    if (a >= 0x1p-500 && a <= 0x1p500 && b >= 0x1p-500 && b <= 0x1p500 && math::quickAtan2(y, x, r))
+        return r;
     if (isnan(x) || isnan(y))
         return x + y;
-    double r;
     if (isinf(x) || isinf(y)) {
         // C's values for the infinities: multiples of pi/4.
         if (!isinf(x))
@@ -48,6 +50,12 @@ double atan2(double y, double x)
     return signbit(y) ? -r : r;
 }
 
-float atan2f(float y, float x) { return math::single(atan2(y, x)); }
+float atan2f(float y, float x)
+{
+    float r;
+    if (y != 0 && x != 0 && isfinite(x) && isfinite(y) && math::quickAtan2Float(y, x, r))
+        return r;
+    return math::single(atan2(y, x));
+}
 
 }

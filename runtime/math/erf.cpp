@@ -55,7 +55,7 @@ constexpr double nearTail[10] = {0x1.ce2f21a042bc6p-4,   -0x1.b82ce31287ce6p-6, 
 constexpr math::Pair twoOverRootPi = {0x1.20dd750429b6dp+0, 0x1.1ae3a914fed80p-56};
 
 // erf x for |x| < 0.75.
-math::Pair erfNear0(double x) { return math::polynomial(math::product(x, x), nearHead, nearTail) * x; }
+math::Pair erfNear0(double x) { return math::polynomial(math::square(x), nearHead, nearTail) * x; }
 
 // erfc x for 0.75 <= x < 27.3.
 math::Scaled erfcFar(double x)
@@ -65,7 +65,7 @@ math::Scaled erfcFar(double x)
         p++;
     math::Pair t = math::Pair{1, 0} / math::Pair{x, 0};
     math::Pair h = math::polynomial(t - p->center, p->head, p->tail);
-    math::Scaled e = math::exponential(-math::product(x, x));
+    math::Scaled e = math::exponential(-math::square(x));
     return {e.m * (h * t), e.exponent};
 }
 

@@ -10,7 +10,7 @@ double hypotenuse(double x, double y)
     if (math::decompose(y).exponent + 52 < e - 30)  // (y/x)^2 / 2 is below 2^-60
         return math::ranged(x);
     double a = math::scaleExactly(x, -e), b = math::scaleExactly(y, -e);
-    math::Pair h = math::squareRoot(math::product(a, a) + math::product(b, b));
+    math::Pair h = math::squareRoot(math::square(a) + math::square(b));
     return math::ranged(math::toDouble({h, e}));
 }
 
@@ -22,10 +22,10 @@ bool quickHypotenuse(double x, double y, double &result)
 {
     if (!(x <= 0x1p500 && y >= 0x1p-500))
         return false;
-    math::Pair s = math::product(x, x) + math::product(y, y);
+    math::Pair s = math::square(x) + math::square(y);
     double h = fpu::squareRoot(s.hi);
-    math::Pair square = math::product(h, h);
-    double step = ((s.hi - square.hi) - square.lo + s.lo) / (2 * h);
+    math::Pair h2 = math::square(h);
+    double step = ((s.hi - h2.hi) - h2.lo + s.lo) / (2 * h);
     return math::surelyRounded({h, step}, 0x1p-100 * h, result);
 }
 

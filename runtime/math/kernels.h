@@ -135,6 +135,11 @@ Pair cosReduced(Pair r);
 // atan(a / b) for 0 <= a, 0 <= b, not both 0, both within 2^60 of 1
 // unless a/b is below 2^-60: between 0 and pi/2, in angle.cpp.
 Pair angle(Pair a, Pair b);
+// atan2(y, x) for 2^-500 <= |x|, |y| <= 2^500 in double arithmetic, and
+// atan2f for nonzero finite x and y from floats: false where the rounding
+// is not sure, for the exact path to decide.
+bool quickAtan2(double y, double x, double &result);
+bool quickAtan2Float(double y, double x, float &result);
 // sqrt(1 - x^2) for |x| <= 1, the angle's other side for asin and acos.
 Pair complementRoot(double x);
 

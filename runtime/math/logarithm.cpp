@@ -182,9 +182,9 @@ Logarithm logParts(double x)
 {
     Argument a = argument(x);
     double r = a.r;
-    Pair square = product(r, r);
-    Pair p = quickSum(r, -0.5 * square.hi);
-    p = quickSum(p.hi, p.lo - 0.5 * square.lo + r * square.hi * polynomial(r, taylor));
+    Pair r2 = square(r);
+    Pair p = quickSum(r, -0.5 * r2.hi);
+    p = quickSum(p.hi, p.lo - 0.5 * r2.lo + r * r2.hi * polynomial(r, taylor));
     return {a.exponent, a.c.log + p};
 }
 

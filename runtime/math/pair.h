@@ -3,10 +3,11 @@
 // rounding must be the only one that matters.
 //
 // Nothing here depends on how the hardware rounds an inexact double
-// operation, only on it being faithful: the split of a product is by bits,
-// not by Veltkamp's constant, and a sum's error is exact for any faithful
-// rounding of the sum. So the same code holds under the x87's double
-// rounding as under ARM's single one.
+// operation, only on it being faithful (a neighbour of the exact result on
+// either side): a sum's error is exact for any faithful rounding of the
+// sum, and so is the split below. So the same code holds under the x87's
+// double rounding (to 64 bits, then to 53 where narrow stores) as under
+// ARM's single one.
 #ifndef _TOSK_MATH_PAIR_H
 #define _TOSK_MATH_PAIR_H
 
@@ -40,16 +41,50 @@ inline Pair sum(double a, double b)
 // its product with any double, are exact.
 inline double upperHalf(double x) { return fromBits(bits(x) & ~uint64_t{0x7ffffff}); }
 
+// x = hi + lo exactly, hi of at most 26 bits and lo of at most 27, or 28
+// where hi has 25: every product of one's hi with the other's hi or lo is
+// exact. Veltkamp's split, which stays in floating point (on the x87 the
+// bits of a double written as two halves and read back whole stall the
+// pipeline). Take x in [1, 2): c = (2^27 + 1) x and d = c - x are at least
+// 2^27, so both are multiples of 2^-25 (2^-24 from 2^28 on) however they
+// round, and hi = c - d is one in [1 - 2^-24, 2], exact; lo = x - hi is
+// below an ulp of d, 2^-25 (2^-24 when d is past 2^28, where hi is a
+// multiple of 2^-24), and a multiple of 2^-52. Beyond 2^995, where c would
+// overflow, and where double arithmetic is the machine's own (on ARM moving
+// the bits costs less than the four operations), the bits are cut instead.
+struct Split {
+    double hi, lo;
+};
+
+[[gnu::always_inline]] inline Split split(double x)
+{
+    x = narrow(x);
+    if (FLT_EVAL_METHOD == 0 || !(__builtin_fabs(x) < 0x1p995)) {
+        double h = upperHalf(x);
+        return {h, x - h};
+    }
+    double c = narrow(x * 0x1.0000002p27);
+    double h = c - narrow(c - x);
+    return {h, x - h};
+}
+
 // a * b to about 2^-104 relative: the partial products are exact but the
 // lowest, and the three largest are summed without error.
-inline Pair product(double a, double b)
+[[gnu::always_inline]] inline Pair product(Split a, Split b)
 {
-    a = narrow(a);
-    b = narrow(b);
-    double ah = upperHalf(a), al = a - ah, bh = upperHalf(b), bl = b - bh;
-    Pair s = quickSum(ah * bh, ah * bl);
-    Pair t = quickSum(s.hi, al * bh);
-    return quickSum(t.hi, s.lo + t.lo + al * bl);
+    Pair s = quickSum(a.hi * b.hi, a.hi * b.lo);
+    Pair t = quickSum(s.hi, a.lo * b.hi);
+    return quickSum(t.hi, s.lo + t.lo + a.lo * b.lo);
+}
+
+[[gnu::always_inline]] inline Pair product(double a, double b) { return product(split(a), split(b)); }
+
+// a^2, from one split: the two middle partial products are one.
+[[gnu::always_inline]] inline Pair square(double a)
+{
+    Split s = split(a);
+    Pair h = quickSum(s.hi * s.hi, 2 * s.hi * s.lo);
+    return quickSum(h.hi, h.lo + s.lo * s.lo);
 }
 
 inline Pair operator-(Pair a) { return {-a.hi, -a.lo}; }
@@ -82,6 +117,8 @@ inline Pair operator*(Pair a, double b)
     return quickSum(p.hi, p.lo + a.lo * b);
 }
 
+inline Pair square(Pair a) { return a * a; }
+
 inline Pair operator/(Pair a, Pair b)
 {
     double q = narrow(a.hi / b.hi);
@@ -95,8 +132,8 @@ inline Pair squareRoot(Pair a)
     double h = fpu::squareRoot(a.hi);
     if (h == 0)
         return {0, 0};
-    Pair square = product(h, h);
-    return quickSum(h, ((a.hi - square.hi) - square.lo + a.lo) / (2 * h));
+    Pair hh = square(h);
+    return quickSum(h, ((a.hi - hh.hi) - hh.lo + a.lo) / (2 * h));
 }
 
 // The double nearest hi + lo.

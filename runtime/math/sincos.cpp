@@ -16,8 +16,6 @@ constexpr double cosTail[] = {
     1.0 / 24,        -1.0 / 720,         1.0 / 40320,          -1.0 / 3628800,
     1.0 / 479001600, -1.0 / 87178291200, 1.0 / 20922789888000, -1.0 / 6402373705728000};
 
-math::Pair square(math::Pair r) { return r * r; }
-
 }  // namespace
 
 namespace math {

@@ -127,8 +127,8 @@ def trigonometric():
 
 
 def angle():
-    print("// atans: atan(j/16)")
-    print(rows((hp(pair(mp.atan(mp.mpf(j) / 16))) for j in range(17)), 1) + ",")
+    print("// atans: atan(j/64)")
+    print(rows((hp(pair(mp.atan(mp.mpf(j) / 64))) for j in range(65)), 1) + ",")
 
 
 def below(v):

@@ -323,6 +323,13 @@ def generators(c):
         "-0x1.9260dbc9e59afp+1", "-0x1.3f7577a6eeafdp+2", "-0x1.0284e78599581p+2",
         "-0x1.7fe92f591f40dp+2", "-0x1.4086a57f0b6d9p+2", "-0x1.bffcbf76b86f0p+2",
         "-0x1.8016b25897c8dp+2", "-0x1.ffff97f8159cfp+2", "-0x1.c0033fdedfe1fp+2")]
+    # the fast path's table: ratios at its points j/64 and halfway between
+    # them, (2j+1)/128, in every octant; and its range's ends, 2^-500 and 2^500
+    hard_atan2 = [(sy * fmt.of(x * k / 128), sx * x) for k in (1, 2, 3, 64, 127, 128) for x in (1.0, fmt.of(3e-3))
+                  for sx in (1, -1) for sy in (1, -1)]
+    hard_atan2 += [(x, y) for y, x in hard_atan2]
+    if fmt is DOUBLE:
+        hard_atan2 += [(y, 1.5) for y in near(2.0 ** -500, 1) + near(2.0 ** 500, 1)]
     halves = hard(*(n + 0.5 for n in range(-4, 4)), *near(0.5, 1), *near(2.0 ** (fmt.precision - 1), 1))
     integers = one(lambda: u(-10, 10), c.bits)
 
@@ -337,7 +344,8 @@ def generators(c):
                  hard(*near(1 / 32, 2), *near(1.0, 2), *near(2.0 ** -27, 1))),
         "atan2": (lambda: (c.bits(), c.bits()) if c.rng.random() < 0.4 else (mag(1e-10, 1e10, True),
                                                                            mag(1e-10, 1e10, True)),
-                  [(tiny, big), (big, tiny), (-tiny, -2.0), (1.0, -big), (c.subnormal(), 3.0), (big, big)]),
+                  [(tiny, big), (big, tiny), (-tiny, -2.0), (1.0, -big), (c.subnormal(), 3.0), (big, big)]
+                  + hard_atan2),
         "sinh": (one(lambda: u(-5, 5), lambda: mag(1e-10, 720, True)),
                  hard(*near(ln_max + math.log(2), 2), *near(40.0, 1), *near(2.0 ** -28, 1))),
         "cosh": (one(lambda: u(-5, 5), lambda: mag(1e-10, 720, True)),
