@@ -13,16 +13,13 @@
 #include <string.h>
 #include <tosk.h>
 #include <unistd.h>
+#include "descriptor.h"
 #include "dirhold.h"
 
 int chdir(const char *path)
 {
     int r = KelChangeDir(path);
-    if (r) {
-        errno = tosk_errnum(r);
-        return -1;
-    }
-    return 0;
+    return r ? __tosk_fail(r) : 0;
 }
 
 static int same(const struct file_identity *a, const struct file_identity *b)

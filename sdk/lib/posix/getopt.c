@@ -194,23 +194,23 @@ static int scan_options(int argc, char *const argv[], const char *optstring, con
 
     /* optind passes the group as its last letter is read. */
     char c = *scan.next++;
-    const char *spec = c == ':' ? NULL : strchr(optstring, c);
+    const char *letter = c == ':' ? NULL : strchr(optstring, c);
     if (!*scan.next)
         optind++;
-    if (!spec) {
+    if (!letter) {
         if (!quiet)
             fprintf(stderr, "%s: invalid option -- '%c'\n", args[0], c);
         optopt = c;
         return '?';
     }
-    if (spec[1] != ':')
+    if (letter[1] != ':')
         return c;
     /* The option takes an argument: the rest of the group, else (unless
      * it is optional, "::") the next argument. */
     if (*scan.next) {
         optarg = (char *)scan.next;
         optind++;
-    } else if (spec[2] != ':') {
+    } else if (letter[2] != ':') {
         if (optind >= argc) {
             if (!quiet)
                 fprintf(stderr, "%s: option requires an argument -- '%c'\n", args[0], c);

@@ -13,6 +13,7 @@
 #include <string.h>
 #include <unistd.h>
 #include "descriptor.h"
+#include "kernelfile.h"
 
 #define TYPE_SIZE 32 /* sscanf's %31s below */
 
@@ -21,15 +22,9 @@
 static void mount_type(int fd, char type[TYPE_SIZE])
 {
     char line[1024];
-    int mount = -1;
+    int mount = __tosk_mount_of(fd);
     type[0] = 0;
-    snprintf(line, sizeof line, "/proc/self/fdinfo/%d", fd);
-    FILE *f = fopen(line, "rb");
-    if (!f)
-        return;
-    while (mount < 0 && fgets(line, sizeof line, f))
-        sscanf(line, "mnt_id: %d", &mount);
-    fclose(f);
+    FILE *f;
     if (mount < 0 || !(f = fopen("/proc/self/mountinfo", "rb")))
         return;
     /* A line longer than the buffer comes in pieces: only a piece that

@@ -48,28 +48,44 @@ FILE *__tosk_open_known(const char *path, const char *mode, int *descriptor)
     return f;
 }
 
-/* The fdinfo lines that matter: "mnt_id:\t25" and "ino:\t1234". */
-int __tosk_identity(int n, struct file_identity *id)
+enum { has_mount = 1, has_inode = 2 };
+
+/* Reads the fdinfo lines that matter, "mnt_id:\t25" and "ino:\t1234":
+ * which of them it found, or a negated errno when there is no fdinfo. */
+static int read_info(int n, struct file_identity *id)
 {
     int saved = errno;
     FILE *f = open_info(n);
     if (!f) {
         int error = tosk_errnum(errno);
         errno = saved;
-        return error;
+        return -error;
     }
     char line[80];
     int found = 0;
     while (fgets(line, sizeof line, f)) {
         if (!strncmp(line, "mnt_id:", 7)) {
             id->mount = (int)strtol(line + 7, NULL, 10);
-            found |= 1;
+            found |= has_mount;
         } else if (!strncmp(line, "ino:", 4)) {
             id->inode = strtoull(line + 4, NULL, 10);
-            found |= 2;
+            found |= has_inode;
         }
     }
     fclose(f);
     errno = saved;
-    return found == 3 ? 0 : ENOSYS;
+    return found;
+}
+
+int __tosk_identity(int n, struct file_identity *id)
+{
+    int found = read_info(n, id);
+    return found < 0 ? -found : found == (has_mount | has_inode) ? 0 : ENOSYS;
+}
+
+int __tosk_mount_of(int n)
+{
+    struct file_identity id;
+    int found = read_info(n, &id);
+    return found > 0 && found & has_mount ? id.mount : -1;
 }

@@ -22,4 +22,9 @@ FILE *__tosk_open_known(const char *path, const char *mode, int *descriptor);
  * errno (ENOSYS where /proc does not tell). Leaves errno as it was. */
 int __tosk_identity(int n, struct file_identity *id);
 
+/* The number of the mount that holds the file open on kernel descriptor n,
+ * or -1 where /proc does not tell (kernels before 5.14 name no inode, but
+ * do name the mount). Leaves errno as it was. */
+int __tosk_mount_of(int n);
+
 #endif
