@@ -47,12 +47,12 @@ void __stdioInit(void)
 
 void stream::asUnixProgram()
 {
-    bool terminalIn = terminal::present();
+    bool terminalIn = terminal::present(), terminalOut = terminal::is(1);
     lineInputOnStdin = terminalIn;
-    lineEcho = terminal::is(1) ? stdout : terminal::is(2) ? stderr : nullptr;
+    lineEcho = terminalOut ? stdout : terminal::is(2) ? stderr : nullptr;
     if (!terminalIn)
         __stdStreams[0].flags &= ~text;
-    if (!terminal::is(1)) {
+    if (!terminalOut) {
         __stdStreams[1].flags &= ~text;
         __stdStreams[1].mode = _IOFBF;
     }
