@@ -24,5 +24,10 @@
        defined(_ISOC2X_SOURCE) || defined(_POSIX_SOURCE) || defined(_POSIX_C_SOURCE) || defined(_XOPEN_SOURCE)))
 #define __TOSK_MISC 1
 #endif
+/* __TOSK_MISC_OR_XOPEN: the names that glibc gives there and under any
+ * X/Open level too. */
+#if defined(__TOSK_MISC) || (defined(__tosk__) && defined(_XOPEN_SOURCE))
+#define __TOSK_MISC_OR_XOPEN 1
+#endif
 
 #endif

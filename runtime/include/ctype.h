@@ -20,7 +20,7 @@ int isxdigit(int c);
 int tolower(int c);
 int toupper(int c);
 /* X/Open's, which glibc gives by default too. */
-#if defined(__TOSK_MISC) || (defined(__tosk__) && defined(_XOPEN_SOURCE))
+#ifdef __TOSK_MISC_OR_XOPEN
 int isascii(int c);
 int toascii(int c);
 #endif

@@ -43,7 +43,7 @@
 /* The constants of glibc's default dialect and of X/Open, as double
  * literals; X/Open's MAXFLOAT; with _GNU_SOURCE the constants as float and
  * long double ones too (M_PIf, M_PIl). */
-#if defined(__TOSK_MISC) || (defined(__tosk__) && defined(_XOPEN_SOURCE))
+#ifdef __TOSK_MISC_OR_XOPEN
 #define M_E 2.71828182845904523536028747135266250         /* e */
 #define M_LOG2E 1.44269504088896340735992468100189214     /* log2(e) */
 #define M_LOG10E 0.434294481903251827651128918916605082   /* log10(e) */
