@@ -11,6 +11,10 @@ from host import HostTest
 
 RUN = os.path.join(target.BUILD, "tosk-run")
 ROUNDS = "800"  # of hotspot.exe: some 0.5 s on either target, over a hundred samples at the kernel's tick
+# strlen calls a round: under qemu strlen costs more against hot's loop (16
+# calls take some 0.7 of hot's samples there), so that hot stays first by
+# construction on both targets.
+CALLS = "4" if target.ARCH == "arm" else "16"
 ROW = re.compile(r"^ +(\d+) +([\d.]+) +([\d.]+)  (.+)$")
 
 
@@ -42,8 +46,8 @@ class Profile(HostTest):
 
     def test_the_hot_function_comes_first_and_the_service_apart(self):
         self.guests("hotspot.exe")
-        plain = self.run_("hotspot.exe", ROUNDS)
-        p, report = self.profiled("hotspot.exe", ROUNDS)
+        plain = self.run_("hotspot.exe", ROUNDS, CALLS)
+        p, report = self.profiled("hotspot.exe", ROUNDS, CALLS)
         self.assertEqual((p.returncode, p.stdout, p.stderr), (plain.returncode, plain.stdout, b""))
         self.assertRegex(report, r"^flat profile: \d+ samples in [\d.]+ s of processor time")
         program = tables(report)["hotspot.exe"]
@@ -65,7 +69,7 @@ class Profile(HostTest):
 
     def test_a_program_that_tinysh_loads_is_named(self):
         self.guests("hotspot.exe")
-        self.write("run.tsh", b"echo before\nhotspot.exe %s\nexit 3\n" % ROUNDS.encode())
+        self.write("run.tsh", b"echo before\nhotspot.exe %s %s\nexit 3\n" % (ROUNDS.encode(), CALLS.encode()))
         tinysh = os.path.join(target.BUILD, "samples", "tinysh.exe")
         p, report = self.profiled(tinysh, "run.tsh")
         self.assertEqual(p.returncode, 3)
@@ -76,7 +80,7 @@ class Profile(HostTest):
 
     def test_folded_stacks(self):
         self.guests("hotspot.exe")
-        p, report = self.profiled("--profile-format=folded", "--profile-rate=2000", "hotspot.exe", ROUNDS)
+        p, report = self.profiled("--profile-format=folded", "--profile-rate=2000", "hotspot.exe", ROUNDS, CALLS)
         self.assertEqual(p.returncode, 0)
         lines = report.splitlines()
         for line in lines:
@@ -98,7 +102,7 @@ class Profile(HostTest):
         text, data, _, _, _, trsize, drsize = struct.unpack_from("<7I", image, 4)
         struct.pack_into("<I", image, 16, 0)  # no symbol table
         self.write("stripped.exe", bytes(image[:32 + text + data + trsize + drsize]))
-        p, report = self.profiled("stripped.exe", ROUNDS)
+        p, report = self.profiled("stripped.exe", ROUNDS, CALLS)
         self.assertEqual(p.returncode, 0)
         program = tables(report)["stripped.exe"]
         self.assertTrue(program["code"])
