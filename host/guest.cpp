@@ -1,7 +1,7 @@
 #include "host/guest.h"
 #include "loader/area.h"
 #include "services/host.h"
-#include "stream.h"
+#include "internal/stream.h"
 
 static_assert(services::commandBufferSize <= RunningProgram::nameSize,
               "a fault report names every program that a command can name");

@@ -7,9 +7,9 @@
 #include <stdlib.h>
 #include <string.h>
 #include "host/profile.h"
-#include "line.h"
+#include "internal/line.h"
 #include "loader/aout.h"
-#include "syscall.h"
+#include "sys/syscall.h"
 
 namespace {
 

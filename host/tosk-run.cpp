@@ -11,16 +11,16 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include "fault.h"
+#include "core/fault.h"
 #include "host/guest.h"
 #include "host/profile.h"
 #include "loader/area.h"
-#include "mm.h"
+#include "mem/mm.h"
 #include "services/host.h"
 #include "services/trace.h"
-#include "startup.h"
-#include "stream.h"
-#include "syscall.h"
+#include "core/startup.h"
+#include "internal/stream.h"
+#include "sys/syscall.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // What the report of a fault says about a loaded program.
 #include <string.h>
-#include "exeload.h"
-#include "syscall.h"
+#include "loader/exeload.h"
+#include "sys/syscall.h"
 
 namespace {
 

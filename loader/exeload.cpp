@@ -5,11 +5,11 @@
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
-#include "aout.h"
-#include "area.h"
-#include "exeload.h"
-#include "syscall.h"
-#include "word.h"
+#include "loader/aout.h"
+#include "loader/area.h"
+#include "loader/exeload.h"
+#include "sys/syscall.h"
+#include "internal/word.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <stdint.h>
 #include <stdio.h>
-#include "aout.h"
-#include "area.h"
-#include "fault.h"
+#include "loader/aout.h"
+#include "loader/area.h"
+#include "core/fault.h"
 
 namespace exeload {
 

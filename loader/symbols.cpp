@@ -5,9 +5,9 @@
 // file may have been replaced since the load: it is opened without waiting
 // (a FIFO would hold the report for ever), read only when it is a regular
 // file, and for a bounded time.
-#include "aout.h"
-#include "exeload.h"
-#include "syscall.h"
+#include "loader/aout.h"
+#include "loader/exeload.h"
+#include "sys/syscall.h"
 
 namespace {
 

@@ -26,7 +26,7 @@ CLANG_INCLUDE := $(shell $(CLANG) -print-file-name=include)
 WARN := $(WARNINGS) -Wno-unused-command-line-argument
 
 # The product's freestanding flags, less those only GCC knows.
-TOSK_CPPFLAGS := -nostdinc -isystem $(CLANG_INCLUDE) -Iruntime/include -Iruntime/internal \
+TOSK_CPPFLAGS := -nostdinc -isystem $(CLANG_INCLUDE) -Iruntime/include -Iruntime \
                  -Iruntime/arch/i386 -I. -MMD -MP
 TOSK_CXXFLAGS := $(T32) -std=c++20 -O2 -g -ffreestanding -fno-exceptions -fno-rtti \
                  -fno-threadsafe-statics -fno-stack-protector -fno-pie $(WARN) -Wno-format-security
@@ -83,17 +83,17 @@ $(B)/tosk32-$(1).o: $(call blob_obj,$(1))
 $(B)/harness-$(1)/loader.o: tests/fuzz/loader_fuzz.cpp
 	$(Q)mkdir -p $$(@D)
 	$(call step,CLANG $(1) $$<)
-	$(Q)$(CLANG) $(T32) $(HARNESS_FLAGS) $(FLAGS_$(1)) -Iruntime/internal -Iruntime/arch/i386 -c $$< -o $$@
+	$(Q)$(CLANG) $(T32) $(HARNESS_FLAGS) $(FLAGS_$(1)) -Iruntime -Iruntime/arch/i386 -c $$< -o $$@
 
 $(B)/harness-$(1)/elf2aout.o: tests/fuzz/elf2aout_fuzz.cpp
 	$(Q)mkdir -p $$(@D)
 	$(call step,CLANG $(1) $$<)
-	$(Q)$(CLANG) $(HARNESS_FLAGS) $(FLAGS_$(1)) -Itools -c $$< -o $$@
+	$(Q)$(CLANG) $(HARNESS_FLAGS) $(FLAGS_$(1)) -c $$< -o $$@
 
 $(B)/obj64-$(1)/%.o: %.cpp
 	$(Q)mkdir -p $$(@D)
 	$(call step,CLANG $(1) $$<)
-	$(Q)$(CLANG) $(HARNESS_FLAGS) $(FLAGS_$(1)) $(GUIDE_$(1)) -Itools -c $$< -o $$@
+	$(Q)$(CLANG) $(HARNESS_FLAGS) $(FLAGS_$(1)) $(GUIDE_$(1)) -c $$< -o $$@
 endef
 $(eval $(call variant,fuzz))
 $(eval $(call variant,cov))

@@ -9,7 +9,7 @@ include mk/quiet.mk
 B := build/native
 FLAGS_FILE := $(B)/flags
 CXX := g++
-CPPFLAGS := -I. -Itools -MMD -MP
+CPPFLAGS := -I. -MMD -MP
 CXXFLAGS := -std=c++20 -O2 -g $(WARNINGS) $(PREFIX_MAP)
 # The converter's tests run it on damaged files: the sanitizers turn any
 # read outside a buffer into a failure.

@@ -20,7 +20,7 @@ GCC_INCLUDE := $(shell $(CXX) -print-file-name=include)
 # Freestanding: our run-time library is the only C library in the picture.
 # -fno-tree-loop-distribute-patterns stops GCC from turning our own memset and
 # memcpy loops into calls to themselves.
-CPPFLAGS := -nostdinc -isystem $(GCC_INCLUDE) -Iruntime/include -Iruntime/internal \
+CPPFLAGS := -nostdinc -isystem $(GCC_INCLUDE) -Iruntime/include -Iruntime \
             -Iruntime/arch/$(ARCH) -I. -MMD -MP
 CXXFLAGS := -std=c++20 -O2 -g $(WARNINGS) -ffreestanding -nostdlib \
             -fno-exceptions -fno-rtti -fno-threadsafe-statics \
@@ -105,7 +105,7 @@ TOSKCC := sdk/tosk-cc --arch $(ARCH)
 GUEST_CFLAGS := -O2 -g $(WARNINGS) -MMD -MP
 # What is installed of the SDK names no build path; guests built here keep
 # theirs, for a debugger run from anywhere.
-SDK_CFLAGS := $(GUEST_CFLAGS) $(PREFIX_MAP)
+SDK_CFLAGS := $(GUEST_CFLAGS) -I. $(PREFIX_MAP)
 SDK := $(B)/sdk
 GUEST_RUNTIME := runtime/arch/$(ARCH)/setjmp.S $(wildcard runtime/arch/$(ARCH)/idiv0.cpp) \
     runtime/ctype/ctype.cpp \
@@ -147,7 +147,7 @@ $(SDK)/obj/%.o: sdk/lib/%.c sdk/tosk-cc $(FLAGS_FILE)
 $(SDK)/obj/trampolines.o: sdk/arch/$(ARCH)/trampolines.S sdk/arch/trampolines.h sdk/tosk-cc $(FLAGS_FILE)
 	$(Q)mkdir -p $(@D)
 	$(call step,AS    $(ARCH) $<)
-	$(Q)$(TOSKCC) -Iservices -Isdk/arch -MMD -MP $(PREFIX_MAP) -c $< -o $@
+	$(Q)$(TOSKCC) -I. -MMD -MP $(PREFIX_MAP) -c $< -o $@
 
 # slotcheck.o holds nothing: compiling it checks the slot types.
 $(SDK)/libguest.a: $(SDK_OBJ) $(SDK)/obj/slotcheck.o mk/guest-library.py mk/target.mk

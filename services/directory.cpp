@@ -3,7 +3,7 @@
 // which return the kernel's result unchanged.
 #include <string.h>
 #include "services/services.h"
-#include "syscall.h"
+#include "sys/syscall.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // nesting level deeper, with the command buffer split into arguments.
 #include <string.h>
 #include "services/host.h"
-#include "startup.h"
+#include "core/startup.h"
 
 using services::maxArguments;
 

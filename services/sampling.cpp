@@ -11,11 +11,11 @@
 #include <string.h>
 #include "loader/aout.h"
 #include "loader/exeload.h"
-#include "mm.h"
-#include "pool.h"
+#include "mem/mm.h"
+#include "internal/pool.h"
 #include "services/host.h"
 #include "services/sampling.h"
-#include "syscall.h"
+#include "sys/syscall.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #define TOSK_SERVICES_SAMPLING_H
 
 #include <stdint.h>
-#include "fault.h"
+#include "core/fault.h"
 #include "services/services.h"
 
 namespace profile {

@@ -1,6 +1,6 @@
 // HostServices, built before the process runs from the one slot list. Every
 // function slot holds the run-time library's function (the string slots,
-// where the processor has them, its wide variants); a front end fills the
+// where the processor has them, its SIMD variants); a front end fills the
 // number, the __genmain address and the three streams at start.
 #include <assert.h>
 #include <ctype.h>
@@ -9,7 +9,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include "services/host.h"
-#include "startup.h"
+#include "core/startup.h"
 #include "arch.h"
 
 namespace services {
@@ -35,19 +35,19 @@ constinit HostServices table = {TOSK_SLOTS};
 #undef TOSK_SLOT
 
 namespace {
-// Where the processor has the wide units, the string slots hold the wide
+// Where the processor has the SIMD units, the string slots hold the SIMD
 // functions themselves: the library's own choose between the two on every
 // call, a cost that a guest's short strings would otherwise pay each time.
-void preferWideUnits()
+void preferSimdUnits()
 {
-#ifdef TOSK_WIDE
-    if (!wide::available())
+#ifdef TOSK_SIMD
+    if (!simd::available())
         return;
-    table.strcmp = wide::strcmp;
-    table.strncmp = wide::strncmp;
-    table.strchr = wide::strchr;
-    table.strrchr = wide::strrchr;
-    table.strcpy = wide::strcpy;
+    table.strcmp = simd::strcmp;
+    table.strncmp = simd::strncmp;
+    table.strchr = simd::strchr;
+    table.strrchr = simd::strrchr;
+    table.strcpy = simd::strcpy;
 #endif
 }
 }  // namespace
@@ -59,7 +59,7 @@ void completeTable()
     table.stdout_ptr = stdout;
     table.stderr_ptr = stderr;
     table.genmain = &__genmain;
-    preferWideUnits();
+    preferSimdUnits();
     __genstart = 1;
 }
 

@@ -19,13 +19,13 @@
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
-#include "line.h"
-#include "runtime/fmt/format.h"
+#include "internal/line.h"
+#include "fmt/format.h"
 #include "services/host.h"
 #include "services/trace.h"
-#include "startup.h"
-#include "stream.h"
-#include "syscall.h"
+#include "core/startup.h"
+#include "internal/stream.h"
+#include "sys/syscall.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "aoutfile.h"
+#include "tools/aoutfile.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "elf2aout.h"
+#include "tools/elf2aout.h"
 
 #include <elf.h>
 

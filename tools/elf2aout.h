@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "aoutfile.h"
+#include "tools/aoutfile.h"
 
 namespace tools {
 

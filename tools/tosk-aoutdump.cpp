@@ -8,8 +8,8 @@
 #include <cstring>
 #include <iostream>
 
-#include "aoutfile.h"
-#include "command.h"
+#include "tools/aoutfile.h"
+#include "tools/command.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <iostream>
 
-#include "command.h"
-#include "elf2aout.h"
+#include "tools/command.h"
+#include "tools/elf2aout.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Process entry: make the pool executable, run the start-up, end the process.
 // Also the pool's one alternative: a mapping for a heap larger than it.
-#include "pool.h"
-#include "startup.h"
-#include "syscall.h"
+#include "internal/pool.h"
+#include "core/startup.h"
+#include "sys/syscall.h"
 
 extern "C" {
 

@@ -3,10 +3,10 @@
 // process; inside a nested run it returns to that run's __start instead.
 #include <stdio.h>
 #include <stdlib.h>
-#include "mm.h"
-#include "startup.h"
-#include "stream.h"
-#include "syscall.h"
+#include "mem/mm.h"
+#include "core/startup.h"
+#include "internal/stream.h"
+#include "sys/syscall.h"
 
 namespace {
 

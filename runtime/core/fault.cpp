@@ -6,12 +6,12 @@
 // streams may be what went wrong. A fault inside a handler meets its signal
 // held off, which makes the kernel end the process at once instead of
 // calling the handler again.
-#include "fault.h"
-#include "line.h"
-#include "pool.h"
-#include "startup.h"
-#include "stream.h"
-#include "syscall.h"
+#include "core/fault.h"
+#include "internal/line.h"
+#include "internal/pool.h"
+#include "core/startup.h"
+#include "internal/stream.h"
+#include "sys/syscall.h"
 
 const char *fault::reporter = "tosk";
 bool fault::reportBrokenPipe = true;

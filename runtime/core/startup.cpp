@@ -7,12 +7,12 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
-#include "fault.h"
-#include "mm.h"
-#include "sig.h"
-#include "startup.h"
-#include "stream.h"
-#include "syscall.h"
+#include "core/fault.h"
+#include "mem/mm.h"
+#include "internal/sig.h"
+#include "core/startup.h"
+#include "internal/stream.h"
+#include "sys/syscall.h"
 
 namespace {
 

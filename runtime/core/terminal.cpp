@@ -2,8 +2,8 @@
 // collects lines, nor turns keys into signals or flow control; line input
 // does its own echo and erasing. Everything else stays as found.
 #include <stdint.h>
-#include "startup.h"
-#include "syscall.h"
+#include "core/startup.h"
+#include "sys/syscall.h"
 
 namespace {
 

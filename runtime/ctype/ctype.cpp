@@ -1,7 +1,7 @@
 // The character classes of the C locale, the case mappings, and X/Open's
 // seven-bit test and mask.
 #include <ctype.h>
-#include "classes.h"
+#include "ctype/classes.h"
 
 using namespace ctype;
 

@@ -1,4 +1,4 @@
 #include <ctype.h>
-#include "classes.h"
+#include "ctype/classes.h"
 
 extern "C" int isxdigit(int c) { return ctype::is(c, ctype::Hex); }

@@ -3,9 +3,9 @@
 #ifndef _TOSK_FMT_CONVERSIONS_H
 #define _TOSK_FMT_CONVERSIONS_H
 
-#include "decimal.h"
-#include "digits.h"
-#include "out.h"
+#include "fmt/decimal.h"
+#include "fmt/digits.h"
+#include "fmt/out.h"
 
 namespace fmt {
 

@@ -1,8 +1,8 @@
 // Exact binary-to-decimal conversion for printing floating point. The value
 // m * 2^e is built in base-10^9 words with 32-bit arithmetic only: an
 // integer is doubled up from m, a fraction halved down from it.
-#include "decimal.h"
-#include "digits.h"
+#include "fmt/decimal.h"
+#include "fmt/digits.h"
 
 namespace fmt {
 namespace {

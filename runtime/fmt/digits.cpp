@@ -2,7 +2,7 @@
 // values in 10^9 chunks, so the 32-bit targets divide only 32-bit numbers
 // by constants (which compile to multiplications).
 #include <string.h>
-#include "digits.h"
+#include "fmt/digits.h"
 
 namespace fmt {
 namespace {

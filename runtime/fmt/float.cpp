@@ -1,6 +1,6 @@
 // Floating-point values taken apart into sign, kind and m * 2^e.
 #include <string.h>
-#include "decimal.h"
+#include "fmt/decimal.h"
 
 namespace fmt {
 

@@ -6,7 +6,7 @@
 #define _TOSK_FMT_FORMAT_H
 
 #include <stdarg.h>
-#include "conversions.h"
+#include "fmt/conversions.h"
 
 namespace fmt {
 

@@ -1,8 +1,8 @@
 // Rounding in 64-bit integers for the values most programs print: the
 // integer part and the fraction bits, each times 10^k, fit in 64 bits, and
 // the bits shifted out of the fraction decide the rounding exactly.
-#include "decimal.h"
-#include "digits.h"
+#include "fmt/decimal.h"
+#include "fmt/digits.h"
 
 namespace fmt {
 namespace {

@@ -1,7 +1,7 @@
 // Formatting onto a stream: the formatter hands over its text in pieces of
 // a few hundred bytes, each one fwrite.
 #include <stdio.h>
-#include "format.h"
+#include "fmt/format.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // and the text is always terminated when there is room for a byte at all.
 #include <stdio.h>
 #include <string.h>
-#include "format.h"
+#include "fmt/format.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <errno.h>
 #include <stddef.h>
 #include <stdint.h>
-#include "syscall.h"
+#include "sys/syscall.h"
 
 class Line {
 public:

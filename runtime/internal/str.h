@@ -1,5 +1,5 @@
 // Helpers shared by the string functions, and their loops as templates
-// over the unit they read at a time: a word here, the wide blocks of the
+// over the unit they read at a time: a word here, the SIMD blocks of the
 // arch (arch.h) where it has them, whose functions instantiate these loops.
 //
 // A unit is read only while it lies in the page of its first byte, and its
@@ -11,7 +11,7 @@
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
-#include "word.h"
+#include "internal/word.h"
 
 namespace str {
 

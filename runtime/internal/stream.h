@@ -11,7 +11,7 @@
 
 #include <stddef.h>
 #include <stdio.h>
-#include "userfiles.h"
+#include "internal/userfiles.h"
 
 namespace stream {
 

@@ -1,4 +1,4 @@
-#include "kernels.h"
+#include "math/kernels.h"
 
 extern "C" {
 

@@ -3,7 +3,7 @@
 // never meet in a rounded quotient. After it, the fast paths of atan2 and
 // atan and of their float versions, in double arithmetic: the same with
 // c = j/64, and the rounding test.
-#include "kernels.h"
+#include "math/kernels.h"
 
 namespace {
 

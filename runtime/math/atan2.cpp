@@ -1,5 +1,5 @@
 #include <limits.h>
-#include "kernels.h"
+#include "math/kernels.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // cbrt from a short approximation c of 17 bits, whose cube is exact: then
 // u - c^3 is exact too, and cbrt u = c (1 + d)^(1/3), d = (u - c^3)/c^3,
 // from the series in d, |d| < 2^-15.
-#include "internal.h"
-#include "pair.h"
+#include "math/internal.h"
+#include "math/pair.h"
 
 namespace {
 

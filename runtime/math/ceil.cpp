@@ -1,4 +1,4 @@
-#include "rounding.h"
+#include "math/rounding.h"
 
 extern "C" {
 

@@ -3,7 +3,7 @@
 // from the exponential kernel with x^2 in double-double. The polynomials
 // are Chebyshev fits good to 2^-59 relative, their first two coefficients
 // in double-double.
-#include "kernels.h"
+#include "math/kernels.h"
 
 namespace {
 

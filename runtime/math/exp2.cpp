@@ -1,5 +1,5 @@
-#include "kernels.h"
-#include "rounding.h"
+#include "math/kernels.h"
+#include "math/rounding.h"
 
 extern "C" {
 

@@ -1,6 +1,6 @@
 // The exponential kernel: e^x = 2^(k/128) e^r, with 2^(j/128) from a table
 // and e^r - 1 from its Taylor series, all in double-double.
-#include "kernels.h"
+#include "math/kernels.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pair.h"
+#include "math/pair.h"
 
 namespace {
 

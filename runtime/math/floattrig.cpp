@@ -2,7 +2,7 @@
 // within 2^-43 of the result, then rounded to float once; the rounding
 // test sends what it cannot settle (about one case in 10^5) to the double
 // functions.
-#include "kernels.h"
+#include "math/kernels.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // x * y + z rounded once, on the integer significands: the 106-bit product
 // and the addend meet in a 128-bit sum, and only its rounding to the
 // result's format loses bits. fmaf rounds the same sum to float.
-#include "internal.h"
+#include "math/internal.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "remainder.h"
+#include "math/remainder.h"
 
 extern "C" {
 

@@ -1,8 +1,8 @@
 // The pieces tgamma and lgamma share: log gamma near 2 from a Chebyshev fit,
 // log gamma far out from Stirling's series, the recurrence that moves an
 // argument to near 2, and sin(pi x) for the reflection formula.
-#include "kernels.h"
-#include "rounding.h"
+#include "math/kernels.h"
+#include "math/rounding.h"
 
 namespace {
 

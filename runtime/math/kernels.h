@@ -4,7 +4,7 @@
 #ifndef _TOSK_MATH_KERNELS_H
 #define _TOSK_MATH_KERNELS_H
 
-#include "pair.h"
+#include "math/pair.h"
 
 namespace math {
 

@@ -2,7 +2,7 @@
 // of 128 intervals, each with a 1/c of seven fractional bits, so that
 // r = m/c - 1 is exact and |r| <= 2^-7; then log x = e ln2 + log c + log1p r,
 // log c from the table and log1p r from its Taylor series.
-#include "kernels.h"
+#include "math/kernels.h"
 
 namespace {
 

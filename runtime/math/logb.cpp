@@ -1,6 +1,6 @@
 // The exponent of x, as if x were normalised (subnormal values included).
 #include <limits.h>
-#include "internal.h"
+#include "math/internal.h"
 
 namespace {
 

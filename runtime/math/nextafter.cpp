@@ -1,4 +1,4 @@
-#include "internal.h"
+#include "math/internal.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include <stddef.h>
 #include "fpsqrt.h"
-#include "internal.h"
+#include "math/internal.h"
 
 namespace math {
 

@@ -2,8 +2,8 @@
 // times it as the fast exponential's argument with its tail; where that
 // rounding is not sure, y log x in double-double: log x good to 2^-67
 // keeps e^(y log x) within 2^-57 of exact even where y log x is near 745.
-#include "kernels.h"
-#include "rounding.h"
+#include "math/kernels.h"
+#include "math/rounding.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // with pi/2 in four parts; Payne and Hanek's beyond, on the binary digits
 // of 2/pi in integer arithmetic. No double is closer than 2^-61 to a
 // multiple of pi/2, so about 125 bits of x mod pi/2 are enough.
-#include "kernels.h"
+#include "math/kernels.h"
 
 namespace {
 

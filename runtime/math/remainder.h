@@ -3,7 +3,7 @@
 #ifndef _TOSK_MATH_REMAINDER_H
 #define _TOSK_MATH_REMAINDER_H
 
-#include "internal.h"
+#include "math/internal.h"
 
 namespace math {
 

@@ -1,6 +1,6 @@
 // Rounding in the current rounding mode, which is always to nearest: the
 // library has no <fenv.h>. So nearbyint is rint.
-#include "rounding.h"
+#include "math/rounding.h"
 
 extern "C" {
 

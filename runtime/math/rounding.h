@@ -4,7 +4,7 @@
 #define _TOSK_MATH_ROUNDING_H
 
 #include <limits.h>
-#include "internal.h"
+#include "math/internal.h"
 
 namespace math {
 

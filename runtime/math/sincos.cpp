@@ -1,7 +1,7 @@
 // sin and cos near 0 from their Taylor series, for |r| up to a little more
 // than pi/4: sin r = r (1 + z S(z)) and cos r = 1 + z C(z), z = r^2, the last
 // two steps of each in double-double.
-#include "kernels.h"
+#include "math/kernels.h"
 
 namespace {
 

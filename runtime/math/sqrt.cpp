@@ -1,5 +1,5 @@
 #include "fpsqrt.h"
-#include "internal.h"
+#include "math/internal.h"
 
 extern "C" {
 

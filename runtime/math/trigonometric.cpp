@@ -3,7 +3,7 @@
 // r = j/64 + t with |t| <= 2^-7, and f(j/64 + t) from sin and cos of j/64
 // (a table) and short Taylor series of sin t and cos t. What the rounding
 // test cannot settle goes to the exact path (reduce.cpp, sincos.cpp).
-#include "kernels.h"
+#include "math/kernels.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 // errno stays as it was.
 #include <stdlib.h>
 #include <string.h>
-#include "mm.h"
-#include "pool.h"
-#include "stream.h"
+#include "mem/mm.h"
+#include "internal/pool.h"
+#include "internal/stream.h"
 
 using namespace mm;
 

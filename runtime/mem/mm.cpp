@@ -1,7 +1,7 @@
 // Chunk operations of the memory manager. Heap damage ends the program
 // through exit(1) with no message.
 #include <stdlib.h>
-#include "freeindex.h"
+#include "mem/freeindex.h"
 
 using namespace mm;
 

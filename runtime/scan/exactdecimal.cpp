@@ -3,7 +3,7 @@
 // of 10^e kept aside), and long division yields the binary digits one by one:
 // exact for any number of digits, with no table of powers and no memory
 // beyond two bounded big numbers.
-#include "scan.h"
+#include "scan/scan.h"
 
 namespace scan {
 

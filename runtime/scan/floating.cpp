@@ -1,6 +1,6 @@
 // The floating-point lexer of strtod and scanf: decimal and hexadecimal
 // constants, infinity and NaN, in any case.
-#include "scan.h"
+#include "scan/scan.h"
 
 namespace scan {
 

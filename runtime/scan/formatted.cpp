@@ -5,7 +5,7 @@
 // strtol and strtod, so the two never disagree.
 #include <limits.h>
 #include <stddef.h>
-#include "scan.h"
+#include "scan/scan.h"
 
 namespace scan {
 

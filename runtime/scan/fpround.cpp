@@ -1,7 +1,7 @@
 // Rounding a binary value to a floating format, and laying the result out as
 // float, double and long double.
 #include <errno.h>
-#include "scan.h"
+#include "scan/scan.h"
 
 namespace scan {
 

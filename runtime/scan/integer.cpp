@@ -1,7 +1,7 @@
 // The integer lexer of strtol and scanf, and the C rules for fitting its
 // result into a type.
 #include <errno.h>
-#include "scan.h"
+#include "scan/scan.h"
 
 namespace scan {
 

@@ -2,7 +2,7 @@
 // through fgetc. The byte it looks at and does not take goes back with
 // ungetc, C's one character of pushback.
 #include <stdio.h>
-#include "scan.h"
+#include "scan/scan.h"
 
 namespace {
 

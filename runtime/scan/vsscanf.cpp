@@ -1,5 +1,5 @@
 #include <stdio.h>
-#include "scan.h"
+#include "scan/scan.h"
 
 extern "C" int vsscanf(const char *s, const char *format, va_list args)
 {

@@ -1,5 +1,5 @@
 #include <stdlib.h>
-#include "sig.h"
+#include "internal/sig.h"
 
 namespace sig {
 

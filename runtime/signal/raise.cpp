@@ -1,5 +1,5 @@
 #include <signal.h>
-#include "sig.h"
+#include "internal/sig.h"
 
 namespace sig {
 unsigned held;

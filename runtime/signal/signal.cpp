@@ -1,6 +1,6 @@
 #include <errno.h>
 #include <signal.h>
-#include "sig.h"
+#include "internal/sig.h"
 
 // Returns what the entry held, SIG_DFL and SIG_IGN included, as C says.
 extern "C" __sighandler_t signal(int n, __sighandler_t handler)

@@ -1,6 +1,6 @@
 #include <stdlib.h>
-#include "stream.h"
-#include "syscall.h"
+#include "internal/stream.h"
+#include "sys/syscall.h"
 
 using namespace stream;
 

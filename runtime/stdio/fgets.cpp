@@ -1,4 +1,4 @@
-#include "stream.h"
+#include "internal/stream.h"
 
 // Standard input, chosen by identity, gets console line input (unless the
 // front end has turned it off). Any other

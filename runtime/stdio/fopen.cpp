@@ -1,7 +1,7 @@
 #include <stdlib.h>
-#include "kernelerror.h"
-#include "stream.h"
-#include "syscall.h"
+#include "stdio/kernelerror.h"
+#include "internal/stream.h"
+#include "sys/syscall.h"
 
 using namespace stream;
 

@@ -1,4 +1,4 @@
-#include "stream.h"
+#include "internal/stream.h"
 
 namespace {
 // Out of line, so that the quick path of fputc keeps no frame.

@@ -1,5 +1,5 @@
 #include <string.h>
-#include "stream.h"
+#include "internal/stream.h"
 
 extern "C" int fputs(const char *s, FILE *f)
 {

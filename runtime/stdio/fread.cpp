@@ -1,4 +1,4 @@
-#include "stream.h"
+#include "internal/stream.h"
 
 extern "C" size_t fread(void *ptr, size_t size, size_t count, FILE *f)
 {

@@ -1,6 +1,6 @@
-#include "kernelerror.h"
-#include "stream.h"
-#include "syscall.h"
+#include "stdio/kernelerror.h"
+#include "internal/stream.h"
+#include "sys/syscall.h"
 
 using namespace stream;
 

@@ -4,7 +4,7 @@
 // last character of this line; a newline is kept and ends the line. Nothing
 // is flushed before the first read, so a pending prompt goes out with the
 // first echo. Echo results are ignored: a failed echo must not change the line.
-#include "stream.h"
+#include "internal/stream.h"
 
 bool stream::lineInputOnStdin = true;
 constinit FILE *stream::lineEcho = &__stdStreams[1];

@@ -1,6 +1,6 @@
 #include <stdio.h>
-#include "kernelerror.h"
-#include "syscall.h"
+#include "stdio/kernelerror.h"
+#include "sys/syscall.h"
 
 extern "C" int rename(const char *oldname, const char *newname)
 {

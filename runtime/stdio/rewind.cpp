@@ -1,4 +1,4 @@
-#include "stream.h"
+#include "internal/stream.h"
 
 extern "C" void rewind(FILE *f)
 {

@@ -1,6 +1,6 @@
 #include <stdint.h>
 #include <stdlib.h>
-#include "stream.h"
+#include "internal/stream.h"
 
 using namespace stream;
 

@@ -2,8 +2,8 @@
 // buffers are static and constant-initialised, so the streams work from the
 // first instruction, before any start-up and without the memory manager.
 #include <stdlib.h>
-#include "startup.h"
-#include "stream.h"
+#include "core/startup.h"
+#include "internal/stream.h"
 
 using namespace stream;
 

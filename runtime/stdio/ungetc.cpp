@@ -1,4 +1,4 @@
-#include "stream.h"
+#include "internal/stream.h"
 
 using namespace stream;
 

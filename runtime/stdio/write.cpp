@@ -4,10 +4,10 @@
 // as the buffer go straight from the caller's memory (line buffering: whole
 // buffers' worth of them).
 #include <string.h>
-#include "fault.h"
-#include "kernelerror.h"
-#include "stream.h"
-#include "syscall.h"
+#include "core/fault.h"
+#include "stdio/kernelerror.h"
+#include "internal/stream.h"
+#include "sys/syscall.h"
 
 using namespace stream;
 

@@ -1,4 +1,4 @@
 #include <stdlib.h>
-#include "magnitude.h"
+#include "stdlib/magnitude.h"
 
 extern "C" int abs(int n) { return magnitude<int, unsigned>(n); }

@@ -1,5 +1,5 @@
 #include <stdlib.h>
-#include "magnitude.h"
+#include "stdlib/magnitude.h"
 
 extern "C" {
 long labs(long n) { return magnitude<long, unsigned long>(n); }

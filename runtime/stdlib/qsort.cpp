@@ -7,7 +7,7 @@
 // some permutation of the array back.
 #include <stdint.h>
 #include <stdlib.h>
-#include "word.h"
+#include "internal/word.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include <stdlib.h>
-#include "scan.h"
+#include "scan/scan.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <inttypes.h>
-#include "magnitude.h"
-#include "strtoint.h"
+#include "stdlib/magnitude.h"
+#include "stdlib/strtoint.h"
 
 extern "C" {
 

@@ -4,7 +4,7 @@
 #define _TOSK_STRTOINT_H
 
 #include <errno.h>
-#include "scan.h"
+#include "scan/scan.h"
 
 namespace scan {
 

@@ -1,6 +1,6 @@
 #include <limits.h>
 #include <stdlib.h>
-#include "strtoint.h"
+#include "stdlib/strtoint.h"
 
 extern "C" {
 

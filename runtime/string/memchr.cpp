@@ -1,7 +1,7 @@
 #include <stdint.h>
 #include <string.h>
 #include "arch.h"
-#include "word.h"
+#include "internal/word.h"
 
 // Aligned words are read only while they lie wholly inside the n bytes, and
 // the search stops in the group of four aligned words that holds the first
@@ -13,13 +13,13 @@ extern "C" void *memchr(const void *s, int c, size_t n)
     unsigned char b = static_cast<unsigned char>(c);
     constexpr size_t group = 4 * word::size;
 
-#ifdef TOSK_WIDE
-    if (n >= 4 * TOSK_WIDE && wide::available()) {
-        for (; reinterpret_cast<uintptr_t>(p) % TOSK_WIDE; n--, p++)
+#ifdef TOSK_SIMD
+    if (n >= 4 * TOSK_SIMD && simd::available()) {
+        for (; reinterpret_cast<uintptr_t>(p) % TOSK_SIMD; n--, p++)
             if (*p == b)
                 return const_cast<unsigned char *>(p);
-        size_t body = n - n % TOSK_WIDE;
-        if (const unsigned char *q = wide::find(p, b, body))
+        size_t body = n - n % TOSK_SIMD;
+        if (const unsigned char *q = simd::find(p, b, body))
             return const_cast<unsigned char *>(q);
         p += body;
         n -= body;

@@ -1,5 +1,5 @@
 #include <string.h>
-#include "word.h"
+#include "internal/word.h"
 
 // Skips equal words; the byte loop then finds the first difference, compared
 // as unsigned char.

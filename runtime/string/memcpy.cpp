@@ -1,7 +1,7 @@
 #include <stdint.h>
 #include <string.h>
 #include "arch.h"
-#include "word.h"
+#include "internal/word.h"
 
 namespace {
 
@@ -40,10 +40,10 @@ extern "C" void *memcpy(void *__restrict dst, const void *__restrict src, size_t
     d += head;
     s += head;
     n -= head;
-#ifdef TOSK_WIDE_COPY
-    if (n >= 2 * TOSK_WIDE_COPY && wide::available()) {
-        size_t body = n - n % TOSK_WIDE_COPY;
-        wide::copy(d, s, body);
+#ifdef TOSK_SIMD_COPY
+    if (n >= 2 * TOSK_SIMD_COPY && simd::available()) {
+        size_t body = n - n % TOSK_SIMD_COPY;
+        simd::copy(d, s, body);
         d += body;
         s += body;
         n -= body;

@@ -1,10 +1,10 @@
 #include <stdint.h>
 #include <string.h>
 #include "arch.h"
-#include "word.h"
+#include "internal/word.h"
 
 // Disjoint areas go to memcpy. Overlapping ones are copied a word at a time
-// (or in the arch's wide blocks, where it has them) in the direction that
+// (or in the arch's SIMD blocks, where it has them) in the direction that
 // reads every byte before it is overwritten: forwards when the destination
 // lies below the source, else backwards.
 extern "C" void *memmove(void *dst, const void *src, size_t n)
@@ -17,9 +17,9 @@ extern "C" void *memmove(void *dst, const void *src, size_t n)
         return dst;
     if (sp + n <= dp || dp + n <= sp)
         return memcpy(dst, src, n);
-#ifdef TOSK_WIDE_MOVE
-    if (n >= TOSK_WIDE_MOVE && wide::available()) {
-        wide::move(d, s, n);
+#ifdef TOSK_SIMD_MOVE
+    if (n >= TOSK_SIMD_MOVE && simd::available()) {
+        simd::move(d, s, n);
         return dst;
     }
 #endif

@@ -1,21 +1,21 @@
 #include <stdint.h>
 #include <string.h>
 #include "arch.h"
-#include "word.h"
+#include "internal/word.h"
 
 // Aligns the destination, then stores four words at a time, or long runs in
-// the arch's wide blocks where it has them.
+// the arch's SIMD blocks where it has them.
 extern "C" void *memset(void *dst, int c, size_t n)
 {
     unsigned char *d = static_cast<unsigned char *>(dst);
     unsigned char b = static_cast<unsigned char>(c);
 
-#ifdef TOSK_WIDE
-    if (n >= 4 * TOSK_WIDE && wide::available()) {
-        for (; reinterpret_cast<uintptr_t>(d) % TOSK_WIDE; n--)
+#ifdef TOSK_SIMD
+    if (n >= 4 * TOSK_SIMD && simd::available()) {
+        for (; reinterpret_cast<uintptr_t>(d) % TOSK_SIMD; n--)
             *d++ = b;
-        size_t body = n - n % TOSK_WIDE;
-        wide::fill(d, b, body);
+        size_t body = n - n % TOSK_SIMD;
+        simd::fill(d, b, body);
         d += body;
         n -= body;
     }

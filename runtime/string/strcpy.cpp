@@ -1,12 +1,12 @@
 #include <stdint.h>
 #include <string.h>
 #include "arch.h"
-#include "str.h"
+#include "internal/str.h"
 
 namespace {
-// Out of line where the wide units may be chosen, so that strcpy is then no
+// Out of line where the SIMD units may be chosen, so that strcpy is then no
 // more than a choice between two jumps.
-#ifdef TOSK_WIDE
+#ifdef TOSK_SIMD
 [[gnu::noinline]]
 #endif
 char *inWords(char *__restrict d, const char *__restrict s) { return str::copy(d, s); }
@@ -14,9 +14,9 @@ char *inWords(char *__restrict d, const char *__restrict s) { return str::copy(d
 
 extern "C" char *strcpy(char *__restrict d, const char *__restrict s)
 {
-#ifdef TOSK_WIDE
-    if (wide::available())
-        return wide::strcpy(d, s);
+#ifdef TOSK_SIMD
+    if (simd::available())
+        return simd::strcpy(d, s);
 #endif
     return inWords(d, s);
 }

@@ -1,5 +1,5 @@
 #include <string.h>
-#include "str.h"
+#include "internal/str.h"
 
 extern "C" size_t strcspn(const char *s, const char *reject)
 {

@@ -1,5 +1,5 @@
 #include <string.h>
-#include "word.h"
+#include "internal/word.h"
 
 extern "C" size_t strlen(const char *s)
 {

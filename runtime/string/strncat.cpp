@@ -1,5 +1,5 @@
 #include <string.h>
-#include "str.h"
+#include "internal/str.h"
 
 // Appends at most n bytes of src, then always a terminator.
 extern "C" char *strncat(char *__restrict dst, const char *__restrict src, size_t n)

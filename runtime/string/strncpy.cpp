@@ -1,5 +1,5 @@
 #include <string.h>
-#include "str.h"
+#include "internal/str.h"
 
 // Copies at most n bytes and pads the rest of the n with zero bytes; a
 // source of n or more bytes leaves dst unterminated, as C says.

@@ -11,7 +11,7 @@
 // match near the start of a long haystack does not scan all of it.
 #include <stddef.h>
 #include <string.h>
-#include "str.h"
+#include "internal/str.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "syscall.h"
+#include "sys/syscall.h"
 
 #define L(x) ((long)(x))
 

@@ -3,7 +3,7 @@
 // rather than reading outside the name table, and the buffer holds the
 // widest line any field values can give.
 #include <time.h>
-#include "calendar.h"
+#include "time/calendar.h"
 
 namespace {
 

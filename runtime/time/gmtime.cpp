@@ -1,7 +1,7 @@
 // Calendar time to broken-down UTC in the one record that gmtime and
 // localtime share.
 #include <time.h>
-#include "calendar.h"
+#include "time/calendar.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // time_t returns -1 and leaves *tm as it was.
 #include <limits.h>
 #include <time.h>
-#include "calendar.h"
+#include "time/calendar.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <stddef.h>
 #include <string.h>
 #include <time.h>
-#include "calendar.h"
-#include "runtime/fmt/digits.h"
+#include "time/calendar.h"
+#include "fmt/digits.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include <time.h>
-#include "syscall.h"
+#include "sys/syscall.h"
 
 extern "C" time_t time(time_t *t)
 {

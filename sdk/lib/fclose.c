@@ -2,7 +2,7 @@
  * is noted of the stream is forgotten, then the slot closes it. */
 #include <stdio.h>
 #include <tosk.h>
-#include "notes.h"
+#include "sdk/lib/notes.h"
 
 /* Null when the part is not linked. */
 #pragma weak __tosk_forget_indicators

@@ -12,7 +12,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <tosk.h>
-#include "notes.h"
+#include "sdk/lib/notes.h"
 
 enum { at_end = 1, failed = 2 };
 

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "elf2aout.h"
+#include "tools/elf2aout.h"
 #include "loader/area.h"
 
 namespace {

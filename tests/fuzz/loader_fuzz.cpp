@@ -31,9 +31,9 @@
 
 #include "loader/aout.h"
 #include "loader/area.h"
-#include "mm.h"
-#include "syscall.h"
-#include "userfiles.h"
+#include "mem/mm.h"
+#include "sys/syscall.h"
+#include "internal/userfiles.h"
 
 static_assert(sizeof(void *) == 4, "the loader and its memory manager are 32-bit code");
 

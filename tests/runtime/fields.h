@@ -3,7 +3,7 @@
 #ifndef TOSK_TEST_FIELDS_H
 #define TOSK_TEST_FIELDS_H
 
-#include "syscall.h"
+#include "sys/syscall.h"
 
 // Calls run(line) for every line of standard input, its newline replaced by
 // the terminator; a last line without a newline counts too. A read error, or

@@ -5,7 +5,7 @@
 
 #include <stddef.h>
 #include <string.h>
-#include "syscall.h"
+#include "sys/syscall.h"
 
 // A file name of its own per target: both targets' tests run at once in one directory.
 #define TEMP(tag) "stdio-" TOSK_ARCH_NAME "-" tag ".tmp"

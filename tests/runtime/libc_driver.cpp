@@ -19,9 +19,9 @@
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
-#include "fields.h"
-#include "report.h"
-#include "syscall.h"
+#include "tests/runtime/fields.h"
+#include "tests/runtime/report.h"
+#include "sys/syscall.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include "syscall.h"
+#include "sys/syscall.h"
 
 namespace {
 

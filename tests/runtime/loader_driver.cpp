@@ -11,7 +11,7 @@
 #include <string.h>
 #include "loader/area.h"
 #include "loader/exeload.h"
-#include "mm.h"
+#include "mem/mm.h"
 
 namespace {
 

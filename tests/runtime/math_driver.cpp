@@ -8,9 +8,9 @@
 #include <math.h>
 #include <stdint.h>
 #include <string.h>
-#include "fields.h"
-#include "report.h"
-#include "syscall.h"
+#include "tests/runtime/fields.h"
+#include "tests/runtime/report.h"
+#include "sys/syscall.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <stddef.h>
 #include <string.h>
-#include "syscall.h"
+#include "sys/syscall.h"
 
 namespace report {
 

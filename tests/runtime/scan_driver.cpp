@@ -18,9 +18,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include "fields.h"
-#include "report.h"
-#include "syscall.h"
+#include "tests/runtime/fields.h"
+#include "tests/runtime/report.h"
+#include "sys/syscall.h"
 
 namespace {
 

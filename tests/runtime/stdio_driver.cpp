@@ -10,7 +10,7 @@
 //   x<n>     exit(n)
 #include <stdio.h>
 #include <stdlib.h>
-#include "syscall.h"
+#include "sys/syscall.h"
 
 namespace {
 

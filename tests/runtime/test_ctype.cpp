@@ -4,7 +4,7 @@
 #include <limits.h>
 #include <locale.h>
 #include <stdio.h>
-#include "check.h"
+#include "tests/runtime/check.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The directory search through the DTA and the directory operations.
 #include <string.h>
-#include "check.h"
+#include "tests/runtime/check.h"
 #include "services/services.h"
-#include "syscall.h"
+#include "sys/syscall.h"
 
 namespace {
 

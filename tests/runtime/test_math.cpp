@@ -8,7 +8,7 @@
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
-#include "check.h"
+#include "tests/runtime/check.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
-#include "check.h"
-#include "freeindex.h"
-#include "pool.h"
+#include "tests/runtime/check.h"
+#include "mem/freeindex.h"
+#include "internal/pool.h"
 
 namespace {
 

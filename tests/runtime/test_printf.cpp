@@ -9,7 +9,7 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
-#include "check.h"
+#include "tests/runtime/check.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <stdint.h>
 #include <string.h>
 #include "arch.h"
-#include "check.h"
-#include "syscall.h"
+#include "tests/runtime/check.h"
+#include "sys/syscall.h"
 
 namespace {
 
@@ -628,7 +628,7 @@ int main(int, char **)
     testAll();
     __fastStrings = fast;
 #endif
-    // Again without the wide blocks, as on a processor that lacks them.
+    // Again without the SIMD blocks, as on a processor that lacks them.
     unsigned long hwcap = __hwcap;
     __hwcap = 0;
     testAll();

@@ -6,8 +6,8 @@
 #include <limits.h>
 #include <string.h>
 #include <time.h>
-#include "check.h"
-#include "syscall.h"
+#include "tests/runtime/check.h"
+#include "sys/syscall.h"
 
 namespace {
 

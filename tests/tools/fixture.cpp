@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "tests/tools/fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "elf2aout.h"
+#include "tools/elf2aout.h"
 
 namespace fixture {
 

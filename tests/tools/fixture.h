@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "aoutfile.h"
+#include "tools/aoutfile.h"
 
 namespace fixture {
 

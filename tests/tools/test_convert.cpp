@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "fixture.h"
+#include "tests/tools/fixture.h"
 
 using fixture::peek32;
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <sstream>
 
-#include "fixture.h"
+#include "tests/tools/fixture.h"
 
 namespace {
 

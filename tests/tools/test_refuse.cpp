@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "fixture.h"
+#include "tests/tools/fixture.h"
 
 using fixture::poke16;
 using fixture::poke32;

@@ -5,8 +5,6 @@
 #define _TOSK_ARCH_H
 
 #define TOSK_ARCH_NAME "arm"
-#define SYS_clock_gettime 263
-#define ARM_NR_cacheflush 0xf0002
 
 #ifdef __cplusplus
 #include <stddef.h>
@@ -47,8 +45,8 @@ inline void noteAuxiliary(unsigned long type, unsigned long value)
 
 // 64-byte blocks through NEON, where the processor has it: memcpy uses them
 // for long copies. Any alignment; n a multiple of 64.
-#define TOSK_WIDE_COPY 64
-namespace wide {
+#define TOSK_SIMD_COPY 64
+namespace simd {
 bool available();
 void copy(unsigned char *d, const unsigned char *s, size_t n);
 }

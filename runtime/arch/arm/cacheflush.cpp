@@ -1,4 +1,4 @@
-#include "syscall.h"
+#include "sys/syscall.h"
 
 // Freshly written code becomes visible to instruction fetch only after the
 // data cache is cleaned and the instruction cache invalidated over it; ARM

@@ -5,7 +5,6 @@
 #define _TOSK_ARCH_H
 
 #define TOSK_ARCH_NAME "i386"
-#define SYS_clock_gettime 265
 
 #ifdef __cplusplus
 #include <stddef.h>
@@ -65,10 +64,10 @@ inline void noteAuxiliary(unsigned long type, unsigned long value)
 // runs of whole 64-byte units past its first word, memmove its overlapping
 // runs of at least 16 bytes; long runs of all three go to the string
 // instructions where __fastStrings says so (bulk.cpp).
-#define TOSK_WIDE 16
-#define TOSK_WIDE_COPY 64
-#define TOSK_WIDE_MOVE 16
-namespace wide {
+#define TOSK_SIMD 16
+#define TOSK_SIMD_COPY 64
+#define TOSK_SIMD_MOVE 16
+namespace simd {
 inline bool available() { return __hwcap & 1ul << 26; }  // SSE2
 void fill(unsigned char *d, unsigned char b, size_t n);
 void copy(unsigned char *d, const unsigned char *s, size_t n);

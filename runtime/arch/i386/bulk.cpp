@@ -31,7 +31,7 @@ constexpr size_t copyByStringsFrom = 2048, nearCopyByStringsFrom = 4096;
 constexpr size_t fillByStringsFrom = 3072, moveByStringsFrom = 16384;
 
 // What memcpy and memmove hand over holds the blocks read first.
-static_assert(2 * TOSK_WIDE_COPY >= 64 && TOSK_WIDE_MOVE >= 16, "runs too short for the blocks");
+static_assert(2 * TOSK_SIMD_COPY >= 64 && TOSK_SIMD_MOVE >= 16, "runs too short for the blocks");
 
 // Inlined into the SSE2 functions below.
 #define SSE2 __attribute__((target("sse2"), always_inline)) inline
@@ -129,7 +129,7 @@ bool fastStringsByCpuid()
     return __get_cpuid_count(leafExtendedFeatures, 0, &a, &b, &c, &d) && (b & ebxErms);
 }
 
-__attribute__((target("sse2"))) void wide::copy(unsigned char *d, const unsigned char *s, size_t n)
+__attribute__((target("sse2"))) void simd::copy(unsigned char *d, const unsigned char *s, size_t n)
 {
     // The destination 1 to 63 bytes past the source within a page.
     bool near = (reinterpret_cast<uintptr_t>(d) - reinterpret_cast<uintptr_t>(s) - 1) % 4096 < 63;
@@ -137,7 +137,7 @@ __attribute__((target("sse2"))) void wide::copy(unsigned char *d, const unsigned
 }
 
 // Up to 64 bytes take no loop: every block is loaded before any is stored.
-__attribute__((target("sse2"))) void wide::move(unsigned char *d, const unsigned char *s, size_t n)
+__attribute__((target("sse2"))) void simd::move(unsigned char *d, const unsigned char *s, size_t n)
 {
     if (n <= 32) {
         Block a = load(s), b = load(s + n - 16);
@@ -157,7 +157,7 @@ __attribute__((target("sse2"))) void wide::move(unsigned char *d, const unsigned
 
 // d is 16-byte aligned and n a multiple of 16. Before the string
 // instruction, blocks up to d's next 64-byte boundary.
-__attribute__((target("sse2"))) void wide::fill(unsigned char *d, unsigned char b, size_t n)
+__attribute__((target("sse2"))) void simd::fill(unsigned char *d, unsigned char b, size_t n)
 {
     Block v = Block{} + static_cast<char>(b);
     if (__fastStrings && n >= fillByStringsFrom) {

@@ -21,7 +21,7 @@
     .size \name, . - \name
     .endm
 
-#include "trampolines.h"
+#include "sdk/arch/trampolines.h"
 
     .p2align 2
 .Lservices:

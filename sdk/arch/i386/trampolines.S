@@ -15,6 +15,6 @@
     .size \name, . - \name
     .endm
 
-#include "trampolines.h"
+#include "sdk/arch/trampolines.h"
 
     .section .note.GNU-stack,"",@progbits

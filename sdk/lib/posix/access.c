@@ -10,7 +10,7 @@
 #include <string.h>
 #include <unistd.h>
 #include <tosk.h>
-#include "descriptor.h"
+#include "sdk/lib/posix/descriptor.h"
 
 /* Whether the path opens in that mode; errno is the reason when not. */
 static int opens(const char *path, const char *mode)

@@ -4,7 +4,7 @@
  * close(1), and the number 1 may name a file opened next. */
 #include <errno.h>
 #include <unistd.h>
-#include "descriptor.h"
+#include "sdk/lib/posix/descriptor.h"
 
 int close(int fd)
 {

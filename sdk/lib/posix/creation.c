@@ -6,7 +6,7 @@
  * umask is taken as 0, which grants everything. */
 #include <errno.h>
 #include <stdio.h>
-#include "descriptor.h"
+#include "sdk/lib/posix/descriptor.h"
 
 static mode_t umask_shown(void)
 {

@@ -13,8 +13,8 @@
 #include <string.h>
 #include <tosk.h>
 #include <unistd.h>
-#include "descriptor.h"
-#include "dirhold.h"
+#include "sdk/lib/posix/descriptor.h"
+#include "sdk/lib/posix/dirhold.h"
 
 int chdir(const char *path)
 {

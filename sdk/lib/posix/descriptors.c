@@ -1,7 +1,7 @@
 /* The descriptor table (descriptor.h). */
 #include <errno.h>
-#include "../notes.h"
-#include "descriptor.h"
+#include "sdk/lib/notes.h"
+#include "sdk/lib/posix/descriptor.h"
 
 _Static_assert(DESCRIPTORS >= FOPEN_MAX + 3, "a number for each stream there can be: fopen's and the standard three");
 

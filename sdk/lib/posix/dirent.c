@@ -9,7 +9,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <tosk.h>
-#include "dirhold.h"
+#include "sdk/lib/posix/dirhold.h"
 
 struct tosk_dir {
     char *names;        /* the names back to back, each with its terminator */

@@ -4,7 +4,7 @@
 #include <limits.h>
 #include <string.h>
 #include <tosk.h>
-#include "dirhold.h"
+#include "sdk/lib/posix/dirhold.h"
 
 /* Opens the directory at path ("path/.", so that nothing but a directory
  * is opened: a FIFO would block) and finds its descriptor. */

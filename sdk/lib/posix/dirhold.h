@@ -5,7 +5,7 @@
 #define TOSK_POSIX_DIRHOLD_H
 
 #include <stdio.h>
-#include "kernelfile.h"
+#include "sdk/lib/posix/kernelfile.h"
 
 struct dir_hold {
     FILE *stream;

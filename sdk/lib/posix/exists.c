@@ -6,7 +6,7 @@
 #include <errno.h>
 #include <stdio.h>
 #include <tosk.h>
-#include "descriptor.h"
+#include "sdk/lib/posix/descriptor.h"
 
 int __tosk_exists(const char *path)
 {

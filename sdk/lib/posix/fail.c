@@ -1,7 +1,7 @@
 /* The errno rule of the POSIX functions (descriptor.h). */
 #include <errno.h>
 #include <tosk.h>
-#include "descriptor.h"
+#include "sdk/lib/posix/descriptor.h"
 
 int __tosk_fail(int error)
 {

@@ -7,7 +7,7 @@
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
-#include "descriptor.h"
+#include "sdk/lib/posix/descriptor.h"
 
 int fileno(FILE *stream)
 {

@@ -12,8 +12,8 @@
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
-#include "descriptor.h"
-#include "kernelfile.h"
+#include "sdk/lib/posix/descriptor.h"
+#include "sdk/lib/posix/kernelfile.h"
 
 #define TYPE_SIZE 32 /* sscanf's %31s below */
 

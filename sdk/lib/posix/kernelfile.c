@@ -7,7 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <tosk.h>
-#include "kernelfile.h"
+#include "sdk/lib/posix/kernelfile.h"
 
 enum { most_descriptors = 1024 }; /* the usual limit of open files */
 

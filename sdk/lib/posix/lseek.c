@@ -2,7 +2,7 @@
  * is refused by the system with EOVERFLOW. */
 #include <errno.h>
 #include <unistd.h>
-#include "descriptor.h"
+#include "sdk/lib/posix/descriptor.h"
 
 off_t lseek(int fd, off_t offset, int whence)
 {

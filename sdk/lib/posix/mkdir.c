@@ -4,7 +4,7 @@
 #include <errno.h>
 #include <sys/stat.h>
 #include <tosk.h>
-#include "descriptor.h"
+#include "sdk/lib/posix/descriptor.h"
 
 int mkdir(const char *path, mode_t mode)
 {

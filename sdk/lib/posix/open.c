@@ -16,8 +16,8 @@
 #include <fcntl.h>
 #include <stdarg.h>
 #include <tosk.h>
-#include "descriptor.h"
-#include "kernelfile.h"
+#include "sdk/lib/posix/descriptor.h"
+#include "sdk/lib/posix/kernelfile.h"
 
 #define KNOWN_FLAGS (O_ACCMODE | O_CREAT | O_EXCL | O_TRUNC | O_APPEND | O_CLOEXEC)
 

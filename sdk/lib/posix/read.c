@@ -9,7 +9,7 @@
 #include <limits.h>
 #include <string.h>
 #include <unistd.h>
-#include "descriptor.h"
+#include "sdk/lib/posix/descriptor.h"
 
 #define END_OF_INPUT 4 /* Ctrl-D */
 

@@ -12,8 +12,8 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <tosk.h>
-#include "descriptor.h"
-#include "kernelfile.h"
+#include "sdk/lib/posix/descriptor.h"
+#include "sdk/lib/posix/kernelfile.h"
 
 static int seen(struct stat *st, mode_t type, off_t size, int kernel)
 {

@@ -4,7 +4,7 @@
 #include <stdio.h>
 #include <unistd.h>
 #include <tosk.h>
-#include "descriptor.h"
+#include "sdk/lib/posix/descriptor.h"
 
 int unlink(const char *path)
 {

@@ -5,7 +5,7 @@
 #include <errno.h>
 #include <limits.h>
 #include <unistd.h>
-#include "descriptor.h"
+#include "sdk/lib/posix/descriptor.h"
 
 ssize_t write(int fd, const void *buf, size_t count)
 {

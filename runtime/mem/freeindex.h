@@ -7,7 +7,7 @@
 #ifndef _TOSK_FREEINDEX_H
 #define _TOSK_FREEINDEX_H
 
-#include "mm.h"
+#include "mem/mm.h"
 
 namespace mm {
 

@@ -4,7 +4,7 @@
 // hardware capabilities name it.
 #include <stdint.h>
 #include "arch.h"
-#include "str.h"
+#include "internal/str.h"
 
 unsigned long __hwcap = 0;  // C linkage from its declaration in arch.h
 
@@ -66,17 +66,17 @@ struct Blocks {
 
 // Flattened, so that the SSE2 unit is inlined into the string functions'
 // loops, which themselves are built for any processor.
-#define WIDE __attribute__((target("sse2"), flatten))
+#define SIMD __attribute__((target("sse2"), flatten))
 
-WIDE int wide::strcmp(const char *a, const char *b) { return str::compare<Blocks>(a, b, SIZE_MAX); }
-WIDE int wide::strncmp(const char *a, const char *b, size_t n) { return str::compare<Blocks>(a, b, n); }
-WIDE char *wide::strchr(const char *s, int c) { return str::findChar<Blocks>(s, c); }
-WIDE char *wide::strrchr(const char *s, int c) { return str::findLastChar<Blocks>(s, c); }
-WIDE char *wide::strcpy(char *d, const char *s) { return str::copy<Blocks>(d, s); }
+SIMD int simd::strcmp(const char *a, const char *b) { return str::compare<Blocks>(a, b, SIZE_MAX); }
+SIMD int simd::strncmp(const char *a, const char *b, size_t n) { return str::compare<Blocks>(a, b, n); }
+SIMD char *simd::strchr(const char *s, int c) { return str::findChar<Blocks>(s, c); }
+SIMD char *simd::strrchr(const char *s, int c) { return str::findLastChar<Blocks>(s, c); }
+SIMD char *simd::strcpy(char *d, const char *s) { return str::copy<Blocks>(d, s); }
 
 // Aligned so that its loop keeps the place that it was measured at: 32
 // bytes further on, memchr's row took 1.5 times as long.
-__attribute__((target("sse2"), aligned(64))) const unsigned char *wide::find(const unsigned char *p,
+__attribute__((target("sse2"), aligned(64))) const unsigned char *simd::find(const unsigned char *p,
                                                                              unsigned char b, size_t n)
 {
     Block k = Block{} + static_cast<char>(b);

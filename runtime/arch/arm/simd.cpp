@@ -9,9 +9,9 @@ constexpr unsigned long hwcapNeon = 1 << 12;
 
 unsigned long __hwcap = 0;  // C linkage from its declaration in arch.h
 
-bool wide::available() { return __hwcap & hwcapNeon; }
+bool simd::available() { return __hwcap & hwcapNeon; }
 
-__attribute__((target("fpu=neon"))) void wide::copy(unsigned char *d, const unsigned char *s, size_t n)
+__attribute__((target("fpu=neon"))) void simd::copy(unsigned char *d, const unsigned char *s, size_t n)
 {
     for (; n; n -= 64)
         __asm__ volatile("vld1.8 {d0-d3}, [%1]!\n\t"
