@@ -13,6 +13,7 @@
 #include <string.h>
 #include "core/fault.h"
 #include "host/guest.h"
+#include "host/loadfailure.h"
 #include "host/profile.h"
 #include "loader/area.h"
 #include "mem/mm.h"
@@ -81,29 +82,6 @@ __attribute__((format(printf, 2, 3))) void say(const char *program, const char *
     va_end(ap);
 }
 
-struct Cause {
-    Failure failure;
-    const char *text;
-};
-constexpr Cause causes[] = {
-    {Failure::unseekable, "not a regular file"},
-    {Failure::notAout, "not an a.out OMAGIC program"},
-    {Failure::zmagic, "an a.out ZMAGIC program: only OMAGIC programs run"},
-    {Failure::nmagic, "an a.out NMAGIC program: only OMAGIC programs run"},
-    {Failure::qmagic, "an a.out QMAGIC program: only OMAGIC programs run"},
-    {Failure::tooLarge, "too large: its text, data and bss do not fit the 5000000-byte program area"},
-    {Failure::partialRecord, "damaged: a relocation table ends in a partial record"},
-    {Failure::entryOutside, "damaged: its entry point lies outside the program"},
-    {Failure::noArea, "not enough memory to load it"},
-    {Failure::readText, "cut short: its text cannot be read whole"},
-    {Failure::readData, "cut short: its data cannot be read whole"},
-    {Failure::noTable, "not enough memory for its relocation tables"},
-    {Failure::readTextRelocs, "cut short: its text relocations cannot be read whole"},
-    {Failure::readDataRelocs, "cut short: its data relocations cannot be read whole"},
-    {Failure::textRelocOutside, "damaged: a text relocation points outside the program"},
-    {Failure::dataRelocOutside, "damaged: a data relocation points outside the program"},
-};
-
 // Why a file could not be opened or made, from the kernel's negative error
 // number; null for a number without words here.
 const char *openCause(int error)
@@ -146,13 +124,11 @@ int openOutput(const char *file, const char *what)
     return -1;
 }
 
-int refuseLoad(const char *program, exeload::Failure failure)
+int refuseLoad(const char *program, const exeload::Outcome &loaded)
 {
-    if (failure == Failure::notOpened)
-        return refuseOpen(program, errno);
-    for (const Cause &c : causes)
-        if (c.failure == failure)
-            say(program, "%s", c.text);
+    if (loaded.failure == Failure::notOpened)
+        return refuseOpen(program, loaded.error);
+    say(program, "%s", loadFailureCause(loaded.failure));
     return statusCannotRun;
 }
 
@@ -422,9 +398,9 @@ int main(int argc, char **argv)
     }
     GuestEntry entry;
     aout::Header header;
-    exeload::Outcome loaded = exeload::load(&entry, program, &area, &header);
+    exeload::Outcome loaded = exeload::loadFile(&entry, program, &area, &header);
     if (loaded.failure != Failure::none)
-        return refuseLoad(program, loaded.failure);
+        return refuseLoad(program, loaded);
     const char *builtFor = aout::machineName(aout::machineOf(header.info));
     if (builtFor && aout::machineOf(header.info) != aout::machineHere)
         return refuseForeign(program, builtFor);

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include "host/guest.h"
+#include "host/loadfailure.h"
 #include "loader/area.h"
 #include "services/host.h"
 
@@ -145,7 +146,9 @@ bool runCommand(const char *program, bool quiet)
     }
     GuestEntry entry;
     aout::Header header;
-    if (exeloadDoload(&entry, program, &area, &header) != 0) {
+    exeload::Outcome loaded = exeload::loadFile(&entry, program, &area, &header);
+    if (loaded.failure != exeload::Failure::none) {
+        printLoadFailure(loaded, program);
         printf(msgLoadFailed);
         return false;
     }

@@ -1,7 +1,8 @@
 // The a.out OMAGIC loader. The file is read strictly in order: header, text,
 // data, text relocations, data relocations. Every size is checked before it
-// is used, so that no image can write outside its load area. The loading
-// itself names a failure; the host's two entry points print its messages.
+// is used, so that no image can write outside its load area. A failure is
+// handed back as a value: the loader writes no text.
+#include <errno.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -106,62 +107,20 @@ exeload::Outcome place(GuestEntry *entry, FILE *f, unsigned char *area, const ao
 
 // fopen of a FIFO would wait until some writer opens it. Opened here without
 // waiting, a file that cannot seek to its start (a FIFO, a terminal) is
-// refused as the reader refuses such a stream.
+// refused, as loadStream refuses such a stream.
 bool unseekable(const char *name)
 {
     int fd = __open(name, O_RDONLY | O_NONBLOCK, 0);
     if (fd < 0)
-        return false;  // fopen fails on it and says so
+        return false;  // fopen fails on it too, with the reason
     long r = __seek(fd, 0, SEEK_SET);
     __close(fd);
     return r < 0;
 }
 
-// The host's messages for each failure, in the order of the reader's steps;
-// null where the host prints nothing of the loader's.
-struct Said {
-    Failure failure;
-    const char *text;
-};
-constexpr Said messages[] = {
-    {Failure::notOpened, "Failed to open %s for loading\n"},
-    {Failure::zmagic, "a.out ZMAGIC is not supported\n"},
-    {Failure::nmagic, "a.out NMAGIC is not supported\n"},
-    {Failure::qmagic, "a.out QMAGIC is not supported\n"},
-    {Failure::tooLarge, "A.OUT program too large for its load area\n"},
-    {Failure::partialRecord, "A.OUT relocation table has a partial record\n"},
-    {Failure::entryOutside, "A.OUT entry point outside the program image\n"},
-    {Failure::noArea, "Insufficient memory to load A.OUT program\n"},
-    {Failure::readText, "Error occured while reading A.OUT text\n"},
-    {Failure::readData, "Error occured while reading A.OUT data\n"},
-    {Failure::noTable, "insufficient memory %lu\n"},
-    {Failure::readTextRelocs, "Error occured while reading A.OUT text relocations\n"},
-    {Failure::readDataRelocs, "Error occured while reading A.OUT data relocations\n"},
-    {Failure::textRelocOutside, "A.OUT text relocation outside the program image\n"},
-    {Failure::dataRelocOutside, "A.OUT data relocation outside the program image\n"},
-};
-
-// Prints the host's message for a failure; returns the reader's result.
-int report(const exeload::Outcome &r, const char *name)
-{
-    if (r.failure == Failure::none)
-        return 0;
-    for (const Said &m : messages)
-        if (m.failure == r.failure) {
-            if (r.failure == Failure::notOpened)
-                printf(m.text, name);
-            else if (r.failure == Failure::noTable)
-                printf(m.text, static_cast<unsigned long>(r.size));
-            else
-                printf(m.text);
-            return 2;
-        }
-    return 1;  // not an OMAGIC image, or no file to seek in: nothing printed
-}
-
 }  // namespace
 
-exeload::Outcome exeload::read(GuestEntry *entry, FILE *f, void **areaVar, aout::Header *header)
+exeload::Outcome exeload::loadStream(GuestEntry *entry, FILE *f, void **areaVar, aout::Header *header)
 {
     // Both targets are little-endian, as the file is.
     aout::Header h;
@@ -201,24 +160,14 @@ exeload::Outcome exeload::read(GuestEntry *entry, FILE *f, void **areaVar, aout:
     return {};
 }
 
-exeload::Outcome exeload::load(GuestEntry *entry, const char *name, void **area, aout::Header *header)
+exeload::Outcome exeload::loadFile(GuestEntry *entry, const char *name, void **area, aout::Header *header)
 {
     if (unseekable(name))
         return {Failure::unseekable};
     FILE *f = fopen(name, "rb");
     if (!f)
-        return {Failure::notOpened};
-    Outcome r = read(entry, f, area, header);
+        return {.failure = Failure::notOpened, .error = errno};
+    Outcome r = loadStream(entry, f, area, header);
     fclose(f);
     return r;
-}
-
-int exeloadLoadAout(GuestEntry *entry, FILE *f, void **area, aout::Header *header)
-{
-    return report(exeload::read(entry, f, area, header), nullptr);
-}
-
-int exeloadDoload(GuestEntry *entry, const char *name, void **area, aout::Header *header)
-{
-    return report(exeload::load(entry, name, area, header), name) == 0 ? 0 : 1;
 }

@@ -11,10 +11,10 @@
 
 namespace exeload {
 
-// Why a load failed, for each front end to say in its own words.
+// Why a load failed. The front ends' words for each are host/loadfailure.cpp's.
 enum class Failure {
     none,
-    notOpened,         // fopen failed: errno holds the kernel's result
+    notOpened,         // fopen failed: `error` holds the kernel's result
     unseekable,        // a FIFO or a terminal, which cannot seek to its start
     notAout,           // no whole header, or not an a.out magic number
     zmagic, nmagic, qmagic,
@@ -28,34 +28,26 @@ enum class Failure {
     textRelocOutside, dataRelocOutside,
 };
 
+// A load's outcome, with what a message about it needs. The loader itself
+// writes nothing.
 struct Outcome {
     Failure failure = Failure::none;
-    uint32_t size = 0;
+    uint32_t size = 0;  // noTable: the table's size
+    int error = 0;      // notOpened: the kernel's negated error number
 };
 
 // Loads the file `name` into *area (the caller's program area), or, when
 // *area is null, into an area the loader allocates and stores there on
 // success. On success *entry is set, and *header when it is given; on a
 // failure neither they nor *area change, and everything taken is released.
-Outcome load(GuestEntry *entry, const char *name, void **area, aout::Header *header);
+Outcome loadFile(GuestEntry *entry, const char *name, void **area, aout::Header *header = nullptr);
 
-// The same on an open stream, read from its start.
-Outcome read(GuestEntry *entry, FILE *stream, void **area, aout::Header *header);
+// The same from an open stream, from its start: reads and checks the
+// header, places text, data and zeroed bss, and relocates them. A stream
+// that cannot seek to its start fails as notAout.
+Outcome loadStream(GuestEntry *entry, FILE *stream, void **area, aout::Header *header = nullptr);
 
 }  // namespace exeload
-
-// The loader's two entry points, with C linkage: the fuzz harness binds them
-// by name.
-extern "C" {
-// tosk's loader: exeload::load, printing the host's message for a failure.
-// Returns 0 loaded, or 1.
-int exeloadDoload(GuestEntry *entry, const char *name, void **area, aout::Header *header = nullptr);
-
-// The a.out reader on an open stream: 0 loaded; 1 not an OMAGIC image or no
-// readable header (nothing printed); 2 an image that failed to load (a
-// message has been printed).
-int exeloadLoadAout(GuestEntry *entry, FILE *stream, void **area, aout::Header *header = nullptr);
-}
 
 // What the report of a fault names about a program just loaded into
 // `image`: its name, its segments, and the target it was built for when

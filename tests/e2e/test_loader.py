@@ -1,4 +1,5 @@
-"""The a.out loader, driven through exeloadDoload by a small test program."""
+"""The a.out loader, driven through exeload::loadFile by a small test program that
+prints a failure in tosk's words."""
 import os
 import struct
 import subprocess

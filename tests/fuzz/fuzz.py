@@ -4,7 +4,7 @@
 usage: tests/fuzz/fuzz.py [--time SECONDS] [--jobs N] [--smoke] [TARGET ...]
 
 Targets (built by `make fuzz-build` into build/fuzz/):
-  loader    exeloadDoload with the run-time library under it (tests/fuzz/loader_fuzz.cpp)
+  loader    exeload::loadFile with the run-time library under it (tests/fuzz/loader_fuzz.cpp)
   elf2aout  the converter and the a.out reader of tools/ (tests/fuzz/elf2aout_fuzz.cpp)
 
 Each target starts from its seeds (the images and ELF files that tosk-cc

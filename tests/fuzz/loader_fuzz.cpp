@@ -6,15 +6,16 @@
 // system-call entry, __syscall, serving the program file from memory and
 // catching what is written to standard output.
 //
-// Each input is loaded three ways, and each time the result, the message
-// and the image are compared with a model of the loader's failure table,
-// and nothing outside the load area may have changed:
+// Each input is loaded three ways, and each time the outcome and the image
+// are compared with a model of the loader's checks, nothing may have been
+// written to standard output or error (the loader writes no text), and
+// nothing outside the load area may have changed:
 //   area   into a program area of 5,000,000 bytes between inaccessible
 //          pages, as the host loads it;
 //   own    into an area the loader allocates, from a file that arrives in
 //          small reads;
-//   pipe   from a file that cannot seek, like a FIFO: through exeloadDoload,
-//          and through the reader on an open stream.
+//   pipe   from a file that cannot seek, like a FIFO: by its name, and
+//          from an open stream.
 // After each run every stream is closed and the heap holds exactly the free
 // chunks it held before; a missing file is tried once at start. Any
 // disagreement aborts, which libFuzzer reports as a crash.
@@ -31,6 +32,7 @@
 
 #include "loader/aout.h"
 #include "loader/area.h"
+#include "loader/exeload.h"
 #include "mem/mm.h"
 #include "sys/syscall.h"
 #include "internal/userfiles.h"
@@ -50,14 +52,20 @@ void *toskMalloc(size_t) asm("tosk_malloc");
 void toskFree(void *) asm("tosk_free");
 FILE_ *toskFopen(const char *, const char *) asm("tosk_fopen");
 int toskFclose(FILE_ *) asm("tosk_fclose");
-int toskDoload(GuestEntry *, const char *, void **, aout::Header *) asm("tosk_exeloadDoload");
-int toskLoadAout(GuestEntry *, FILE_ *, void **, aout::Header *) asm("tosk_exeloadLoadAout");
 }
+
+// The loader's two functions, by their mangled names: the stream's type
+// there is the run-time library's.
+exeload::Outcome toskLoadFile(GuestEntry *, const char *, void **, aout::Header *)
+    asm("tosk__ZN7exeload8loadFileEPPFiPvEPKcPS0_PN4aout6HeaderE");
+exeload::Outcome toskLoadStream(GuestEntry *, FILE_ *, void **, aout::Header *)
+    asm("tosk__ZN7exeload10loadStreamEPPFiPvEP13__tosk_streamPS0_PN4aout6HeaderE");
 
 namespace {
 
 using stream::userSlots;
 using aout::Header;
+using exeload::Failure;
 constexpr uint32_t requestLimit = mm::requestLimit;
 const char programName[] = "prog.exe";
 
@@ -236,17 +244,10 @@ uint32_t remainder(uint32_t chunk, uint64_t size)
 uint32_t le32(const uint8_t *p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 
 struct Expected {
-    int reader;           // 0 loaded, 1 not an image, 2 failed with a message
-    std::string message;
+    Failure failure = Failure::none;
+    uint32_t size = 0;  // noTable: the table's size
     uint64_t imageSize = 0;
 };
-
-std::string format(const char *fmt, unsigned long value)
-{
-    char s[96];
-    snprintf(s, sizeof s, fmt, value);
-    return s;
-}
 
 // The loader's outcome for the file `d` of `n` bytes, loaded into the host's
 // program area or into an area of its own, which takes any image of a
@@ -254,51 +255,49 @@ std::string format(const char *fmt, unsigned long value)
 Expected model(const uint8_t *d, size_t n, bool ownArea)
 {
     if (n < 32)
-        return {1, ""};
+        return {Failure::notAout};
     switch (d[0] | d[1] << 8) {
-    case 0413: return {2, "a.out ZMAGIC is not supported\n"};
-    case 0410: return {2, "a.out NMAGIC is not supported\n"};
-    case 0314: return {2, "a.out QMAGIC is not supported\n"};
+    case 0413: return {Failure::zmagic};
+    case 0410: return {Failure::nmagic};
+    case 0314: return {Failure::qmagic};
     case 0407: break;
-    default: return {1, ""};
+    default: return {Failure::notAout};
     }
     uint32_t text = le32(d + 4), data = le32(d + 8), bss = le32(d + 12);
     uint32_t tables[2] = {le32(d + 24), le32(d + 28)};
     uint64_t image = uint64_t(text) + data + bss;
     if (image > (ownArea ? UINT32_MAX : programAreaSize))
-        return {2, "A.OUT program too large for its load area\n"};
+        return {Failure::tooLarge};
     if (tables[0] % 8 || tables[1] % 8)
-        return {2, "A.OUT relocation table has a partial record\n"};
+        return {Failure::partialRecord};
     if (le32(d + 20) >= image)
-        return {2, "A.OUT entry point outside the program image\n"};
+        return {Failure::entryOutside};
     uint32_t heap = baseline.openFreeSize;
     if (ownArea) {
         if (!fits(heap, image))
-            return {2, "Insufficient memory to load A.OUT program\n"};
+            return {Failure::noArea};
         heap = remainder(heap, image);
     }
     uint64_t pos = 32;
     if (text && (pos += text) > n)
-        return {2, "Error occured while reading A.OUT text\n"};
+        return {Failure::readText};
     if (data && (pos += data) > n)
-        return {2, "Error occured while reading A.OUT data\n"};
-    const char *readMsg[2] = {"Error occured while reading A.OUT text relocations\n",
-                              "Error occured while reading A.OUT data relocations\n"};
-    const char *outsideMsg[2] = {"A.OUT text relocation outside the program image\n",
-                                 "A.OUT data relocation outside the program image\n"};
+        return {Failure::readData};
+    const Failure cutShort[2] = {Failure::readTextRelocs, Failure::readDataRelocs};
+    const Failure outside[2] = {Failure::textRelocOutside, Failure::dataRelocOutside};
     for (int t = 0; t < 2; t++) {
         if (!tables[t])
             continue;
         if (!fits(heap, tables[t]))
-            return {2, format("insufficient memory %lu\n", tables[t])};
+            return {Failure::noTable, tables[t]};
         if (pos + tables[t] > n)
-            return {2, readMsg[t]};
+            return {cutShort[t]};
         for (uint64_t r = pos; r < pos + tables[t]; r += 8)
             if (d[r + 7] == 4 && (t ? text : 0) + uint64_t(le32(d + r)) + 4 > image)
-                return {2, outsideMsg[t]};
+                return {outside[t]};
         pos += tables[t];
     }
-    return {0, "", image};
+    return {Failure::none, 0, image};
 }
 
 // The image of a file that loads, relocated to `base`, into `out`.
@@ -381,10 +380,15 @@ void checkClean(const char *how)
         fail("%s: the heap holds other chunks than before", how);
 }
 
-void checkMessage(const char *how, const Expected &e)
+// The outcome the model expects, with nothing written: the loader's
+// messages are the front ends'.
+void checkOutcome(const char *how, const exeload::Outcome &r, const Expected &e, int error = 0)
 {
-    if (kernel.out != e.message)
-        fail("%s: printed \"%s\", expected \"%s\"", how, kernel.out.c_str(), e.message.c_str());
+    if (!kernel.out.empty())
+        fail("%s: the loader wrote \"%s\"", how, kernel.out.c_str());
+    if (r.failure != e.failure || r.size != e.size || r.error != error)
+        fail("%s: failure %d, size %u, error %d; expected %d, %u, %d", how, static_cast<int>(r.failure), r.size,
+             r.error, static_cast<int>(e.failure), e.size, error);
 }
 
 void checkImage(const char *how, const uint8_t *d, const uint8_t *at, uint64_t image)
@@ -404,14 +408,13 @@ void intoArea(const uint8_t *d, size_t n)
     Header header, fresh;
     memset(&header, slackByte, sizeof header);
     memcpy(&fresh, &header, sizeof header);
-    int r = toskDoload(&entry, programName, &var, &header);
-    checkMessage("area", e);
-    if (r != (e.reader == 0 ? 0 : 1) || var != area)
-        fail("area: result %d, expected %d", r, e.reader == 0 ? 0 : 1);
+    checkOutcome("area", toskLoadFile(&entry, programName, &var, &header), e);
+    if (var != area)
+        fail("area: the area moved");
     for (uint8_t *s = areaPage; s < area; s++)
         if (*s != slackByte)
             fail("area: written below the area");
-    if (e.reader != 0) {
+    if (e.failure != Failure::none) {
         if (entry != untouched || memcmp(&header, &fresh, sizeof header) != 0)
             fail("area: entry or header written by a failed load");
     } else {
@@ -432,15 +435,12 @@ void intoOwnArea(const uint8_t *d, size_t n)
     // Bytes of the area's chunk behind the image: the loader must leave them.
     uint8_t *slack = reinterpret_cast<uint8_t *>(baseline.openFree) + mm::headerSize + e.imageSize;
     uint8_t *chunkEnd = reinterpret_cast<uint8_t *>(baseline.openFree) + chunkNeed(e.imageSize);
-    if (e.reader == 0)
+    if (e.failure == Failure::none)
         memset(slack, slackByte, chunkEnd - slack);
     GuestEntry entry = untouched;
     void *var = nullptr;
-    int r = toskDoload(&entry, programName, &var, nullptr);
-    checkMessage("own", e);
-    if (r != (e.reader == 0 ? 0 : 1))
-        fail("own: result %d, expected %d", r, e.reader == 0 ? 0 : 1);
-    if (e.reader != 0) {
+    checkOutcome("own", toskLoadFile(&entry, programName, &var, nullptr), e);
+    if (e.failure != Failure::none) {
         if (entry != untouched || var)
             fail("own: entry or area written by a failed load");
     } else {
@@ -457,20 +457,20 @@ void intoOwnArea(const uint8_t *d, size_t n)
     checkClean("own");
 }
 
-// From a file that cannot seek, like a FIFO: refused before it is read,
-// and by the reader too, with nothing printed.
+// From a file that cannot seek, like a FIFO: refused by its name before it
+// is read, and from an open stream as no a.out image.
 void throughPipe(const uint8_t *d, size_t n)
 {
     serve(d, n, false, 512);
     GuestEntry entry = untouched;
     void *var = area;
-    int r = toskDoload(&entry, programName, &var, nullptr);
+    checkOutcome("pipe", toskLoadFile(&entry, programName, &var, nullptr), {Failure::unseekable});
     FILE_ *f = toskFopen(programName, "rb");
-    int reader = toskLoadAout(&entry, f, &var, nullptr);
+    exeload::Outcome fromStream = toskLoadStream(&entry, f, &var, nullptr);
     toskFclose(f);
-    checkMessage("pipe", {1, ""});
-    if (r != 1 || reader != 1 || entry != untouched || var != area)
-        fail("pipe: result %d and reader result %d, expected 1 and 1", r, reader);
+    checkOutcome("pipe stream", fromStream, {Failure::notAout});
+    if (entry != untouched || var != area)
+        fail("pipe: entry or area written by a failed load");
     checkClean("pipe");
 }
 
@@ -480,10 +480,9 @@ void missing()
     serve(nullptr, 0, true, SIZE_MAX);
     GuestEntry entry = untouched;
     void *var = area;
-    int r = toskDoload(&entry, "missing.exe", &var, nullptr);
-    checkMessage("missing", {1, "Failed to open missing.exe for loading\n"});
-    if (r != 1 || entry != untouched || var != area)
-        fail("missing: result %d, expected 1", r);
+    checkOutcome("missing", toskLoadFile(&entry, "missing.exe", &var, nullptr), {Failure::notOpened}, -ENOENT);
+    if (entry != untouched || var != area)
+        fail("missing: entry or area written by a failed load");
     checkClean("missing");
 }
 

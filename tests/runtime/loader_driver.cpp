@@ -1,5 +1,5 @@
-// Loads one a.out file with exeloadDoload and reports what happened, for the
-// loader's end-to-end tests:
+// Loads one a.out file with exeload::loadFile and reports what happened, a
+// failure in tosk's words, for the loader's end-to-end tests:
 //   loader_driver FILE caller|dirty|null
 // "caller" loads into a cleared program area with guard bytes on both sides,
 // "dirty" into one filled with a non-zero pattern; "null" lets the loader
@@ -9,6 +9,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include "host/loadfailure.h"
 #include "loader/area.h"
 #include "loader/exeload.h"
 #include "mem/mm.h"
@@ -26,6 +27,14 @@ unsigned long heapState()
     for (mmChunk *c = __memmgr.freehead; c; c = c->fnext)
         n += c->chunksize + 1;
     return n;
+}
+
+// The load as tosk sees it: its message for a failure, and 0 or 1.
+int load(GuestEntry *entry, const char *name, void **area)
+{
+    exeload::Outcome r = exeload::loadFile(entry, name, area);
+    printLoadFailure(r, name);
+    return r.failure == exeload::Failure::none ? 0 : 1;
 }
 
 void report(int result, GuestEntry entry, unsigned char *area, unsigned long imageSize)
@@ -61,7 +70,7 @@ int main(int argc, char **argv)
         void *area = block + guard;
         memset(area, dirty ? 0x5A : 0, programAreaSize);
         unsigned long heap = heapState();
-        int r = exeloadDoload(&entry, argv[1], &area);
+        int r = load(&entry, argv[1], &area);
         report(r, entry, static_cast<unsigned char *>(area), imageSize);
         bool guardsOk = true;
         for (unsigned long i = 0; i < guard; i++)
@@ -75,7 +84,7 @@ int main(int argc, char **argv)
     free(malloc(1));  // the heap's one supply, so that only the loader changes it
     void *area = nullptr;
     unsigned long heap = heapState();
-    int r = exeloadDoload(&entry, argv[1], &area);
+    int r = load(&entry, argv[1], &area);
     report(r, entry, static_cast<unsigned char *>(area), area ? imageSize : 0);
     printf("area %s\n", area ? "allocated" : "null");
     if (area)
