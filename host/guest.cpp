@@ -1,4 +1,6 @@
 #include "host/guest.h"
+#include "core/startup.h"
+#include "host/faultreport.h"
 #include "loader/area.h"
 #include "services/host.h"
 #include "internal/stream.h"
@@ -16,6 +18,9 @@ int runGuest(GuestEntry entry, const char *name, void *area, const aout::Header 
     RunningProgram running;
     exeloadDescribe(running, name, area, header);
     __tosk_program_loaded(running.path, area, running.text + running.data + running.bss);
+    // From the first guest on, reports are the host's; before it, the
+    // run-time's own says all there is to say.
+    fault::writeReport = writeFaultReport;
     const RunningProgram *outer = __runningProgram;
     __runningProgram = &running;
     int result = entry(table);

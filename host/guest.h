@@ -6,9 +6,10 @@
 #include "services/host.h"
 
 // Runs the guest loaded into `area` from the file `name` with the services
-// table (or a traced copy of it), names it in the report of a fault while it runs, and when it
-// returns takes the streams' buffers out of its area. Returns its result;
-// freeing the area is the caller's.
+// table (or a traced copy of it), with the host's report of a fault
+// (host/faultreport.h) naming it while it runs, and when it returns takes
+// the streams' buffers out of its area. Returns its result; freeing the area
+// is the caller's.
 int runGuest(GuestEntry entry, const char *name, void *area, const aout::Header &header,
              HostServices *table = &services::table);
 

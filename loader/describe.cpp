@@ -39,5 +39,4 @@ void exeloadDescribe(RunningProgram &program, const char *name, const void *imag
     program.bss = h.bss;
     uint8_t machine = aout::machineOf(h.info);
     program.builtFor = machine == aout::machineHere ? nullptr : aout::machineName(machine);
-    program.symbolAt = exeloadSymbolAt;
 }

@@ -7,7 +7,7 @@
 #include <stdio.h>
 #include "loader/aout.h"
 #include "loader/area.h"
-#include "core/fault.h"
+#include "loader/running.h"
 
 namespace exeload {
 

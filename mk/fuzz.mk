@@ -47,9 +47,9 @@ BLOB_SRC := loader/exeload.cpp $(wildcard runtime/*/*.cpp runtime/arch/i386/*.cp
             runtime/arch/i386/setjmp.S
 blob_obj = $(patsubst %,$(B)/obj32-$(1)/%.o,$(basename $(BLOB_SRC)))
 # Names that stay as they are: the sanitizers', the coverage runtimes' and
-# the compiler's own helpers, and the bounds of the program's code that the
-# linker defines (the code and the constructor tables).
-KEEP := ^(__asan|__(pre)?init_array_(start|end)|__ubsan|__sanitizer|__sancov|__start___|__stop___|___asan|__llvm_prf|__llvm_profile|_GLOBAL_OFFSET_TABLE_|__u?(div|mod)di3|__udivmoddi4|__executable_start|etext)
+# the compiler's own helpers, and the bounds of the constructor tables that
+# the linker defines.
+KEEP := ^(__asan|__(pre)?init_array_(start|end)|__ubsan|__sanitizer|__sancov|__start___|__stop___|___asan|__llvm_prf|__llvm_profile|_GLOBAL_OFFSET_TABLE_|__u?(div|mod)di3|__udivmoddi4)
 
 TOOLS_SRC := tools/elf2aout.cpp tools/aoutfile.cpp
 HARNESS_FLAGS := -std=c++20 -O1 -g $(WARN) -MMD -MP -I.

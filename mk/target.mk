@@ -45,7 +45,7 @@ RUNTIME_SRC := $(wildcard runtime/*/*.cpp) \
                $(wildcard runtime/arch/$(ARCH)/*.cpp runtime/arch/$(ARCH)/*.S)
 # The front ends, each a main of its own in host/, on what they share.
 FRONT_ENDS := tosk tosk-run
-HOST_SRC := $(wildcard loader/*.cpp services/*.cpp) host/guest.cpp host/loadfailure.cpp host/profile.cpp
+HOST_SRC := $(wildcard loader/*.cpp services/*.cpp) $(filter-out $(FRONT_ENDS:%=host/%.cpp),$(wildcard host/*.cpp))
 # tests/runtime/test_*.cpp are self-checking; the other programs there are
 # drivers that the end-to-end tests feed with cases.
 TEST_SRC := $(wildcard tests/runtime/*.cpp)

@@ -6,7 +6,7 @@
 #define TOSK_SERVICES_SAMPLING_H
 
 #include <stdint.h>
-#include "core/fault.h"
+#include "loader/running.h"
 #include "services/services.h"
 
 namespace profile {

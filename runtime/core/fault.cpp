@@ -5,7 +5,7 @@
 // they use nothing but system calls and static records: the heap and the
 // streams may be what went wrong. A fault inside a handler meets its signal
 // held off, which makes the kernel end the process at once instead of
-// calling the handler again.
+// calling the handler again. What the report says is fault::writeReport's.
 #include "core/fault.h"
 #include "internal/line.h"
 #include "internal/pool.h"
@@ -15,12 +15,7 @@
 
 const char *fault::reporter = "tosk";
 bool fault::reportBrokenPipe = true;
-
-extern "C" {
-const RunningProgram *__runningProgram;
-// The host's own code, as the linker lays it out.
-extern const char __executable_start[], etext[];
-}
+void (*fault::writeReport)(const Ending &, int) = fault::writePlainReport;
 
 namespace {
 
@@ -51,81 +46,19 @@ constexpr int siKernel = 0x80;
 
 constinit Line line;
 
-// " in function+0x24" for an address of the running image's text that its
-// symbols name; false otherwise.
-bool nameFunction(Line &l, const char *lead, uintptr_t at, const RunningProgram *p)
+// The ending's facts from the kernel's records, of which a signal only noted
+// during a flush has none.
+fault::Ending ending(const Handled &s, const SignalInfo *info, const void *context)
 {
-    uintptr_t offset = at - reinterpret_cast<uintptr_t>(p->image);
-    uint32_t start;
-    const char *function = at >= reinterpret_cast<uintptr_t>(p->image) && offset < p->text && p->symbolAt
-                               ? p->symbolAt(p->path, static_cast<uint32_t>(offset), &start)
-                               : nullptr;
-    if (function) {
-        l << lead;
-        l.escaped(function) << "+";
-        l.hex(offset - start);
+    fault::Ending e{s.number, s.name, s.fault, 0, 0, false, 0};
+    if (s.fault) {
+        e.pc = interruptedAt(context);
+        e.ret = interruptedReturn(context);
+        e.touched = (s.number == linuxsig::segv || s.number == linuxsig::bus) && info->code > 0 &&
+                    info->code < siKernel;
+        e.address = info->address;
     }
-    return function;
-}
-
-// Where pc lies, as an offset into the running image's segment (and its
-// function, with the one it was called from where the target keeps the
-// return address in a register), or in the host's own code (a service that
-// the program called).
-void locate(Line &l, uintptr_t pc, uintptr_t ret, const RunningProgram *p)
-{
-    if (pc >= reinterpret_cast<uintptr_t>(p->image)) {
-        uintptr_t offset = pc - reinterpret_cast<uintptr_t>(p->image);
-        const struct { const char *name; uint32_t size; } segments[] = {
-            {"text", p->text}, {"data", p->data}, {"bss", p->bss}};
-        for (const auto &s : segments) {
-            if (offset < s.size) {
-                l << " (" << s.name << "+";
-                l.hex(offset);
-                if (nameFunction(l, " in ", pc, p) && ret)
-                    nameFunction(l, ", called from ", ret & ~uintptr_t(1), p);
-                l << ")";
-                return;
-            }
-            offset -= s.size;
-        }
-    }
-    if (pc >= reinterpret_cast<uintptr_t>(__executable_start) && pc < reinterpret_cast<uintptr_t>(etext))
-        l << " (in tosk)";
-}
-
-void report(const Handled &s, const SignalInfo *info, const void *context, int fd)
-{
-    const RunningProgram *p = __runningProgram;
-    if (s.number == linuxsig::pipe && !fault::reportBrokenPipe)
-        return;
-    line << fault::reporter << ": ";
-    if (p)
-        line.escaped(p->name) << ": ";
-    if (!s.fault) {
-        line << "stopped by signal " << s.number << " (" << s.name << ")";
-        line.send(fd);
-        return;
-    }
-    line << "signal " << s.number << " (" << s.name << ")";
-    if (!p)
-        line << " in tosk";
-    uintptr_t pc = interruptedAt(context);
-    line << " at ";
-    line.hex(pc);
-    if (p)
-        locate(line, pc, interruptedReturn(context), p);
-    if ((s.number == linuxsig::segv || s.number == linuxsig::bus) && info->code > 0 && info->code < siKernel) {
-        line << ", fault address ";
-        line.hex(info->address);
-    }
-    line.send(fd);
-    if (p && p->builtFor) {
-        line << fault::reporter << ": ";
-        line.escaped(p->name) << " is built for " << p->builtFor << ", and this tosk runs "
-                              << TOSK_ARCH_NAME " programs: build it with tosk-cc --arch " TOSK_ARCH_NAME;
-        line.send(fd);
-    }
+    return e;
 }
 
 // A user stream's record lies in the heap, and so in the executable region
@@ -171,7 +104,8 @@ const Handled *find(int n)
     terminal::restore();
     // Standard error's descriptor from its record: -1 once the guest closed
     // it, when descriptor 2 may be a file of the guest's.
-    report(s, info, context, __stdStreams[2].fd);
+    if (s.number != linuxsig::pipe || fault::reportBrokenPipe)
+        fault::writeReport(ending(s, info, context), __stdStreams[2].fd);
     for (FILE &f : __stdStreams)
         writePending(&f);
     for (FILE *f : __userFiles)
@@ -211,6 +145,31 @@ linuxsig::Set handledSet()
 
 volatile bool fault::flushing;
 volatile int fault::pending;
+
+void fault::nameSignal(Line &l, const Ending &e)
+{
+    l << (e.fault ? "signal " : "stopped by signal ") << e.number << " (" << e.name << ")";
+}
+
+void fault::nameAddress(Line &l, const Ending &e)
+{
+    if (e.touched) {
+        l << ", fault address ";
+        l.hex(e.address);
+    }
+}
+
+void fault::writePlainReport(const Ending &e, int fd)
+{
+    line << reporter << ": ";
+    nameSignal(line, e);
+    if (e.fault) {
+        line << " in tosk at ";
+        line.hex(e.pc);
+        nameAddress(line, e);
+    }
+    line.send(fd);
+}
 
 void fault::endPending()
 {

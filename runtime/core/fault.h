@@ -7,24 +7,40 @@
 
 #include <stdint.h>
 
-// What a report says of the program that runs: set by the front end for the
-// time its guest runs, null while only the host's own code runs.
-struct RunningProgram {
-    static constexpr unsigned nameSize = 644, pathSize = 1024;
-    char name[nameSize];          // the name the program was loaded by
-    char path[pathSize];          // its file, from the root (empty when too long): its symbols
-    const unsigned char *image;   // its load address: text, then data, then bss
-    uint32_t text, data, bss;
-    const char *builtFor;         // the other target, when the image was built for it; else null
-    // The function at an offset of the text, from the program's symbols, or null.
-    const char *(*symbolAt)(const char *path, uint32_t offset, uint32_t *start);
-};
-
-extern "C" const RunningProgram *__runningProgram;
+class Line;
 
 namespace fault {
 // Installs the handlers, on a stack of their own; depth-1 start-up calls it.
 void install();
+
+// A signal that ends the process, as its report tells it.
+struct Ending {
+    int number;
+    const char *name;  // "SIGSEGV"
+    bool fault;        // raised by an instruction, rather than sent from outside
+    // A fault's instruction, and the return address where the target keeps
+    // one in a register (else 0).
+    uintptr_t pc, ret;
+    bool touched;        // a SIGSEGV or SIGBUS that came with the address it touched
+    uintptr_t address;
+};
+
+// Writes the report of an ending to fd. It runs in the signal handler, so it
+// may use nothing but system calls and static records (a static Line): the
+// heap and the streams may be what went wrong. It is the run-time's own,
+// writePlainReport, until the host installs one that also tells of the
+// program it runs.
+extern void (*writeReport)(const Ending &ending, int fd);
+
+// The run-time's own report, one line: the signal, and for a fault that it
+// lies in tosk's own code, at which instruction, and the address it touched.
+void writePlainReport(const Ending &ending, int fd);
+
+// What every report says of an ending: "stopped by signal 15 (SIGTERM)" or
+// "signal 11 (SIGSEGV)"; and after a fault's place, ", fault address 0x0"
+// when the fault came with the address it touched.
+void nameSignal(Line &line, const Ending &ending);
+void nameAddress(Line &line, const Ending &ending);
 
 // The command that each line of a report begins with: "tosk" unless the
 // front end says otherwise.

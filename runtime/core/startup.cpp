@@ -108,6 +108,7 @@ int __exitStatus;
 jmp_buf __exitJump;
 int __genstart;
 MainFunction __genmain = main;
+const RunningProgram *__runningProgram;
 
 int __start(int argc, char **argv)
 {

@@ -29,12 +29,18 @@ namespace startup {
 int exitingDepth(const void *sp);
 }
 
+// The host's record of the program that runs (loader/running.h), opaque to
+// the run-time: set for the time a guest runs, null while only the host's
+// own code runs.
+struct RunningProgram;
+
 extern "C" {
 extern int __startDepth;      // __start activations now running
 extern int __exitStatus;      // the status __exit hands to the activation it returns to
 extern jmp_buf __exitJump;    // exit point of the innermost running activation
 extern int __genstart;        // when set, start-up runs __genmain instead of main
 extern MainFunction __genmain;
+extern const RunningProgram *__runningProgram;  // each activation puts back the one it found
 
 int main(int argc, char **argv);
 

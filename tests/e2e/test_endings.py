@@ -16,8 +16,8 @@ import unittest
 from collections import namedtuple
 
 import target
-from host import (ABOUT, GUESTS, LFLAG, START, TOSK, WAIT, HostTest, open_terminal, read_until,
-                  settings)
+from host import (ABOUT, ANOTHER, GUESTS, LFLAG, PAUSE, START, TOSK, WAIT, HostTest, open_terminal,
+                  read_until, settings)
 
 OTHER = {"arm": "i386", "i386": "arm"}[target.ARCH]
 FILE_TEXT = b"".join(b"%04d%045d\n" % (i, i) for i in range(100))  # what raw_endings writes
@@ -106,6 +106,10 @@ def rows():
             -signal.SIGSEGV, function="null_write"),
         Row("a service given a bad pointer", ["service"], None,
             wrote(fault(b"raw_endings\\.exe", 11, where=b"in tosk", address=b"0x10")), -signal.SIGSEGV),
+        # Code in the data segment: its offset there, and no function.
+        Row("a jump into the data", ["data"], None,
+            wrote(fault(b"raw_endings\\.exe", 4, where=b"data\\+%#x" % data_offset("undefined_code"), address=None)),
+            -signal.SIGILL),
         Row("stack exhaustion", ["stack"], None, wrote(fault(b"raw_endings\\.exe", 11)), -signal.SIGSEGV,
             function="recurse"),
         # The symbols come from the program's file, whatever the directory is now.
@@ -134,16 +138,27 @@ def rows():
     return faults + outside + closed
 
 
-def function_range(name):
-    """Where a function of raw_endings lies in its text: [start, end)."""
+def symbols(kinds):
+    """raw_endings' symbols of the given nm kinds, by address: (value, name)."""
     nm = subprocess.run([target.tool("nm"), "-n", os.path.join(GUESTS, "raw_endings.elf")],
                         stdout=subprocess.PIPE, check=True, text=True).stdout
-    symbols = [(int(v, 16) & ~1, n) for v, kind, n in (line.split() for line in nm.splitlines())
-               if kind in "tTW"]
-    for (start, n), (end, _) in zip(symbols, symbols[1:]):
+    return [(int(v, 16), n) for v, kind, n in (line.split() for line in nm.splitlines()) if kind in kinds]
+
+
+def function_range(name):
+    """Where a function of raw_endings lies in its text: [start, end)."""
+    functions = [(v & ~1, n) for v, n in symbols("tTW")]
+    for (start, n), (end, _) in zip(functions, functions[1:]):
         if n == name:
             return start, end
     raise AssertionError(f"{name} is not in raw_endings.elf")
+
+
+def data_offset(name):
+    """Where a data object of raw_endings lies in its data segment."""
+    with open(os.path.join(GUESTS, "raw_endings.exe"), "rb") as f:
+        text, = struct.unpack_from("<I", f.read(8), 4)
+    return next(v for v, n in symbols("dD") if n == name) - text
 
 
 # qemu reports a guest that a signal killed on its own line; no real ARM
@@ -238,6 +253,28 @@ class HostCode(HostTest):
         self.assertEqual(p.returncode, -signal.SIGSEGV)
         self.assertEqual(p.stdout, b"partial")
         self.assertEqual(self.read("fault.txt"), b"written before the fault\n")
+
+    def test_a_stop_between_programs(self):
+        # Once a program has run and returned, the report names none: here
+        # at the pause after the commands, on the terminal.
+        self.guests("result.exe")
+        self.command_file("toskauto.cmd", b"result.exe exit 3\n")
+        master, slave = open_terminal(self)
+        p = subprocess.Popen(target.command(TOSK), cwd=self.dir, stdin=slave, stdout=slave, stderr=slave,
+                             start_new_session=True)
+        try:
+            shown = read_until(master, PAUSE.replace(b"\n", b"\r\n"))
+            p.send_signal(signal.SIGTERM)
+            status = p.wait(timeout=WAIT)
+            while select.select([master], [], [], 0.2)[0]:
+                shown += os.read(master, 4096)
+        finally:
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+        self.assertEqual(shown.replace(b"\r\n", b"\n"), START + ABOUT + b"return from called program is 3\n"
+                         + ANOTHER + PAUSE + b"tosk: stopped by signal 15 (SIGTERM)\n")
+        self.assertEqual(status, -signal.SIGTERM)
 
 
 class StandardStreamBuffers(HostTest):

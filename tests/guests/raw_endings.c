@@ -5,6 +5,8 @@
  *             pointer
  *   service   hands a service a pointer that points nowhere
  *   divide    divides by zero (a fault on i386; ARM's division gives 0)
+ *   data      jumps into its data, to an instruction that the processor
+ *             does not define
  *   stack     recurses until the stack runs out
  *   wait      reads a byte from standard input, for a signal from outside,
  *             and returns 0 once it has one
@@ -23,6 +25,7 @@
  *             array), then prints the rest of standard input's line
  * It takes the table itself: under the host it runs at the host's depth,
  * where exit and abort end the process. */
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -48,6 +51,13 @@ int divide(void)
     volatile int one = 1, zero = 0;
     return one / zero;
 }
+
+/* Code in the data segment: an instruction that the processor does not define. */
+#ifdef __arm__
+unsigned int undefined_code[] = {0xe7f000f0};  /* udf #0 */
+#else
+unsigned char undefined_code[] = {0x0f, 0x0b};  /* ud2 */
+#endif
 
 /* Each frame hands its own to the next, so no call can become a jump. */
 int recurse(volatile char *outer) __attribute__((noinline));
@@ -134,6 +144,10 @@ int _start(HostServices *s)
     }
     else if (!strcmp(mode, "divide"))
         return divide();
+    else if (!strcmp(mode, "data")) {
+        void (*volatile code)(void) = (void (*)(void))(uintptr_t)undefined_code;
+        code();
+    }
     else if (!strcmp(mode, "stack"))
         return recurse(lent);
     else if (!strcmp(mode, "wait"))

@@ -1,0 +1,18 @@
+// What is known of a loaded program while it runs, for the report of a fault
+// and for the profile: loader/describe.cpp fills it in from the image, and
+// __runningProgram (core/startup.h) points at the one that runs.
+#ifndef TOSK_LOADER_RUNNING_H
+#define TOSK_LOADER_RUNNING_H
+
+#include <stdint.h>
+
+struct RunningProgram {
+    static constexpr unsigned nameSize = 644, pathSize = 1024;
+    char name[nameSize];          // the name the program was loaded by
+    char path[pathSize];          // its file, from the root (empty when too long): its symbols
+    const unsigned char *image;   // its load address: text, then data, then bss
+    uint32_t text, data, bss;
+    const char *builtFor;         // the other target, when the image was built for it; else null
+};
+
+#endif
