@@ -23,7 +23,7 @@ bool nameFunction(const char *lead, uintptr_t at, const RunningProgram &p)
     uintptr_t image = reinterpret_cast<uintptr_t>(p.image), offset = at - image;
     uint32_t start;
     const char *function =
-        at >= image && offset < p.text ? exeloadSymbolAt(p.path, static_cast<uint32_t>(offset), &start) : nullptr;
+        at >= image && offset < p.text ? exeload::symbolAt(p.path, static_cast<uint32_t>(offset), &start) : nullptr;
     if (function) {
         line << lead;
         line.escaped(function) << "+";

@@ -16,7 +16,7 @@ extern "C" __attribute__((noinline)) void __tosk_program_loaded(const char *path
 int runGuest(GuestEntry entry, const char *name, void *area, const aout::Header &header, HostServices *table)
 {
     RunningProgram running;
-    exeloadDescribe(running, name, area, header);
+    exeload::describe(running, name, area, header);
     __tosk_program_loaded(running.path, area, running.text + running.data + running.bss);
     // From the first guest on, reports are the host's; before it, the
     // run-time's own says all there is to say.

@@ -295,7 +295,7 @@ int profiled(GuestEntry entry, const char *program, void *area, const aout::Head
     if (fd < 0)
         return statusUsage;
     RunningProgram loaded;
-    exeloadDescribe(loaded, program, area, header);
+    exeload::describe(loaded, program, area, header);
     HostServices *table = profile::table(services::table, loaded);
     if (!profile::start(hz)) {
         say(program, "cannot be profiled: the profiling timer cannot be had");

@@ -1,6 +1,6 @@
 // What the report of a fault says about a loaded program.
 #include <string.h>
-#include "loader/exeload.h"
+#include "loader/running.h"
 #include "sys/syscall.h"
 
 namespace {
@@ -28,7 +28,7 @@ void fullPath(char *path, size_t size, const char *name)
 
 }  // namespace
 
-void exeloadDescribe(RunningProgram &program, const char *name, const void *image, const aout::Header &h)
+void exeload::describe(RunningProgram &program, const char *name, const void *image, const aout::Header &h)
 {
     strncpy(program.name, name, sizeof program.name - 1);
     program.name[sizeof program.name - 1] = 0;

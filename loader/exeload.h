@@ -49,14 +49,4 @@ Outcome loadStream(GuestEntry *entry, FILE *stream, void **area, aout::Header *h
 
 }  // namespace exeload
 
-// What the report of a fault names about a program just loaded into
-// `image`: its name, its segments, and the target it was built for when
-// that is not this one.
-void exeloadDescribe(RunningProgram &program, const char *name, const void *image, const aout::Header &h);
-
-// The name of the function at `offset` in the image in file `path`, from
-// its symbols, with the function's own offset in *start; null when the file
-// has no symbols there. Safe in a signal handler: see loader/symbols.cpp.
-const char *exeloadSymbolAt(const char *path, uint32_t offset, uint32_t *start);
-
 #endif

@@ -5,8 +5,9 @@
 // file may have been replaced since the load: it is opened without waiting
 // (a FIFO would hold the report for ever), read only when it is a regular
 // file, and for a bounded time.
+#include <stdio.h>
 #include "loader/aout.h"
-#include "loader/exeload.h"
+#include "loader/running.h"
 #include "sys/syscall.h"
 
 namespace {
@@ -59,7 +60,7 @@ bool nearest(int fd, uint64_t table, uint32_t size, uint32_t offset, uint32_t &n
 
 }  // namespace
 
-const char *exeloadSymbolAt(const char *path, uint32_t offset, uint32_t *start)
+const char *exeload::symbolAt(const char *path, uint32_t offset, uint32_t *start)
 {
     deadline = __clockNanoseconds(CLOCK_MONOTONIC) + timeLimit;
     int fd = openRegular(path);

@@ -129,7 +129,7 @@ void noteStarting()
         main - reinterpret_cast<uintptr_t>(image) >= h.text)
         return;
     static RunningProgram started;
-    exeloadDescribe(started, name, image, h);
+    exeload::describe(started, name, image, h);
     if (unsigned known = programAt(main)) {
         const RunningProgram &k = programs[known - 1];
         if (k.image == image && k.text == h.text && !strcmp(k.path, started.path))
