@@ -123,6 +123,18 @@ void addrAbsorb(mmChunk *c, mmChunk *next)
     addrLink(c, next->anext);
 }
 
+// Free chunk c absorbs the free chunk after it (checked by the caller) and
+// takes its free-list place; next's index node, already at c's new end,
+// becomes c's.
+[[gnu::always_inline]] inline void absorbNext(mmControl *m, mmChunk *c, mmChunk *next)
+{
+    mmNode *node = indexNode(m, next);
+    addrAbsorb(c, next);
+    freeReplace(m, next, c);
+    next->fnext = next->fprev = nullptr;
+    indexKeep(m, node, c);
+}
+
 // A free chunk of `size` bytes at `offset` into c, not beginning a block.
 mmChunk *carve(mmControl *m, mmChunk *c, uint32_t offset, uint32_t size)
 {
@@ -252,12 +264,7 @@ void __mmFree(mmControl *m, void *ptr)
         }
         indexMove(m, node, prev);
     } else if (forward) {
-        // c takes the next chunk's place and now ends where it ended.
-        mmNode *node = indexNode(m, next);
-        addrAbsorb(c, next);
-        freeReplace(m, next, c);
-        next->fnext = next->fprev = nullptr;
-        indexKeep(m, node, c);
+        absorbNext(m, c, next);
     } else {
         freePush(m, c);
     }
@@ -299,13 +306,8 @@ int __mmRealloc(mmControl *m, void *ptr, uint32_t size)
         addrInsertAfter(c, tail);
         mmChunk *after = tail->anext;
         if (absorbable(after)) {
-            // The tail takes the following chunk's place and its end.
             checkHead(m, after);
-            mmNode *node = indexNode(m, after);
-            addrAbsorb(tail, after);
-            freeReplace(m, after, tail);
-            after->fnext = after->fprev = nullptr;
-            indexKeep(m, node, tail);
+            absorbNext(m, tail, after);
         } else {
             freePush(m, tail);
         }
