@@ -8,20 +8,34 @@
  *              pointer; type is the type of the slot's value.
  * kind NONE:   a null slot that must not be called; type void *.
  *
- * Define TOSK_SLOT, expand TOSK_SLOTS, and undefine it again. Only macros
- * live here, so assembly sources (the guest trampolines) can use the list
- * as well as C and C++. */
+ * A function whose last arguments are those that its format names (after
+ * "...", or in a va_list) carries a mark on its line, after its entry:
+ *
+ *     TOSK_FORMAT(name, reading)
+ *
+ * reading PRINTF_STDOUT: printf's formats, written to standard output.
+ *         PRINTF_STREAM: printf's, written to the stream before the format.
+ *         PRINTF_STRING: printf's, written into the string before the format.
+ *         SCANF_STRING:  scanf's, read from the string before the format.
+ *
+ * Define TOSK_SLOT, expand TOSK_SLOTS, and undefine it again; to see the
+ * marks as well, define a macro F(name, reading) too and expand
+ * TOSK_SLOTS_WITH(F) instead. Only macros live here, so assembly sources
+ * (the guest trampolines) can use the list as well as C and C++. */
 #ifndef TOSK_SERVICES_SLOTS_H
 #define TOSK_SERVICES_SLOTS_H
 
 #define TOSK_SLOT_COUNT 86
 
-#define TOSK_SLOTS \
+#define TOSK_SLOTS TOSK_SLOTS_WITH(TOSK_FORMAT_UNSEEN)
+#define TOSK_FORMAT_UNSEEN(name, reading)
+
+#define TOSK_SLOTS_WITH(TOSK_FORMAT) \
     TOSK_SLOT(0, their_start, FUNC, int (void *)) \
     TOSK_SLOT(1, number, NUMBER, unsigned long) \
     TOSK_SLOT(2, null2, NONE, void *) \
     TOSK_SLOT(3, command_buffer, DATA, char *) \
-    TOSK_SLOT(4, printf, FUNC, int (const char *, ...)) \
+    TOSK_SLOT(4, printf, FUNC, int (const char *, ...)) TOSK_FORMAT(printf, PRINTF_STDOUT) \
     TOSK_SLOT(5, genmain, DATA, int (**)(int, char **)) \
     TOSK_SLOT(6, malloc, FUNC, void *(size_t)) \
     TOSK_SLOT(7, stdin_ptr, STREAM, FILE *) \
@@ -60,17 +74,17 @@
     TOSK_SLOT(40, abort, FUNC, void (void)) \
     TOSK_SLOT(41, memset, FUNC, void *(void *, int, size_t)) \
     TOSK_SLOT(42, fputs, FUNC, int (const char *, FILE *)) \
-    TOSK_SLOT(43, fprintf, FUNC, int (FILE *, const char *, ...)) \
+    TOSK_SLOT(43, fprintf, FUNC, int (FILE *, const char *, ...)) TOSK_FORMAT(fprintf, PRINTF_STREAM) \
     TOSK_SLOT(44, getenv, FUNC, char *(const char *)) \
     TOSK_SLOT(45, memmove, FUNC, void *(void *, const void *, size_t)) \
     TOSK_SLOT(46, exit, FUNC, void (int)) \
     TOSK_SLOT(47, memcmp, FUNC, int (const void *, const void *, size_t)) \
     TOSK_SLOT(48, _errno, FUNC, int *(void)) \
     TOSK_SLOT(49, tmpnam, FUNC, char *(char *)) \
-    TOSK_SLOT(50, vfprintf, FUNC, int (FILE *, const char *, va_list)) \
+    TOSK_SLOT(50, vfprintf, FUNC, int (FILE *, const char *, va_list)) TOSK_FORMAT(vfprintf, PRINTF_STREAM) \
     TOSK_SLOT(51, ungetc, FUNC, int (int, FILE *)) \
-    TOSK_SLOT(52, vsprintf, FUNC, int (char *, const char *, va_list)) \
-    TOSK_SLOT(53, sprintf, FUNC, int (char *, const char *, ...)) \
+    TOSK_SLOT(52, vsprintf, FUNC, int (char *, const char *, va_list)) TOSK_FORMAT(vsprintf, PRINTF_STRING) \
+    TOSK_SLOT(53, sprintf, FUNC, int (char *, const char *, ...)) TOSK_FORMAT(sprintf, PRINTF_STRING) \
     TOSK_SLOT(54, signal, FUNC, __sighandler_t (int, __sighandler_t)) \
     TOSK_SLOT(55, raise, FUNC, int (int)) \
     TOSK_SLOT(56, calloc, FUNC, void *(size_t, size_t)) \
@@ -95,7 +109,7 @@
     TOSK_SLOT(75, perror, FUNC, void (const char *)) \
     TOSK_SLOT(76, rewind, FUNC, void (FILE *)) \
     TOSK_SLOT(77, strncat, FUNC, char *(char *, const char *, size_t)) \
-    TOSK_SLOT(78, sscanf, FUNC, int (const char *, const char *, ...)) \
+    TOSK_SLOT(78, sscanf, FUNC, int (const char *, const char *, ...)) TOSK_FORMAT(sscanf, SCANF_STRING) \
     TOSK_SLOT(79, isalnum, FUNC, int (int)) \
     TOSK_SLOT(80, isxdigit, FUNC, int (int)) \
     TOSK_SLOT(81, rename, FUNC, int (const char *, const char *)) \

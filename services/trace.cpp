@@ -8,8 +8,9 @@
 // call fills as it is after, and only when the call succeeded. A call that
 // does not come back (exit, abort) or that runs a program (their_start) is
 // written before it is made, its result after on a line of its own. The
-// variadic slots show the arguments that their format names, taken with
-// va_arg as the call took them: the host is built for the guests' ABI.
+// slots that slots.h marks as formatted show the arguments that their format
+// names, taken with va_arg as the call took them: the host is built for the
+// guests' ABI.
 #include <assert.h>
 #include <ctype.h>
 #include <errno.h>
@@ -195,12 +196,10 @@ void string(const char *s, size_t limit)
 // Bit i of a mask stands for argument i.
 struct Facts {
     const char *name;
-    unsigned counted = 0;     // a string read no further than the count (the last integer argument)
-    unsigned unread = 0;      // a buffer that the call does not read: shown by its address
-    unsigned filled = 0;      // a buffer that the call fills: shown after it, when it succeeded
-    bool announced = false;   // written before the call: it does not come back, or runs a program
-    bool ownWrapper = false;  // variadic, or a va_list (on i386 a plain char *, which no type
-                              // tells from a string): a wrapper of its own, below
+    unsigned counted = 0;    // a string read no further than the count (the last integer argument)
+    unsigned unread = 0;     // a buffer that the call does not read: shown by its address
+    unsigned filled = 0;     // a buffer that the call fills: shown after it, when it succeeded
+    bool announced = false;  // written before the call: it does not come back, or runs a program
 };
 constexpr Facts slotFacts[] = {
     {.name = "their_start", .announced = true}, {.name = "exit", .announced = true},
@@ -208,9 +207,6 @@ constexpr Facts slotFacts[] = {
     {.name = "strcpy", .filled = 0b1},          {.name = "strncpy", .counted = 0b11, .filled = 0b1},
     {.name = "strncmp", .counted = 0b11},       {.name = "strncat", .counted = 0b10},
     {.name = "setvbuf", .unread = 0b10},        {.name = "tmpnam", .filled = 0b1},
-    {.name = "printf", .ownWrapper = true},     {.name = "fprintf", .ownWrapper = true},
-    {.name = "sprintf", .ownWrapper = true},    {.name = "sscanf", .ownWrapper = true},
-    {.name = "vfprintf", .ownWrapper = true},   {.name = "vsprintf", .ownWrapper = true},
 };
 
 constexpr bool same(const char *a, const char *b) { return *a == *b && (!*a || same(a + 1, b + 1)); }
@@ -238,6 +234,22 @@ constexpr bool eachFactNamesASlot()
     return true;
 }
 static_assert(eachFactNamesASlot());
+
+// The slots that slots.h marks as formatted have wrappers of their own,
+// below, made from the mark: a va_list (on i386 a plain char *) is told
+// from a string by it alone.
+#define TOSK_SLOT(index, name, kind, type)
+#define TOSK_FORMAT(name, reading) #name,
+constexpr const char *formattedNames[] = {TOSK_SLOTS_WITH(TOSK_FORMAT)};
+#undef TOSK_FORMAT
+#undef TOSK_SLOT
+constexpr bool formatted(const char *name)
+{
+    for (const char *f : formattedNames)
+        if (same(f, name))
+            return true;
+    return false;
+}
 
 // ---- the arguments of a call
 
@@ -318,6 +330,8 @@ void opening(const char *name, Shown *arguments, size_t n, bool filled)
     }
 }
 
+// The wrapper of a slot of type T. No variadic type has one: such a slot
+// needs its TOSK_FORMAT mark in slots.h.
 template <typename T> struct Traced;
 
 template <typename R, typename... A> struct Traced<R(A...)> {
@@ -358,7 +372,7 @@ template <typename R, typename... A> struct Traced<R(A...)> {
     }
 };
 
-// ---- the variadic slots
+// ---- the formatted slots
 
 // A printf conversion's argument, as the call took it from args; false
 // for a conversion that the formatter does not know.
@@ -596,73 +610,38 @@ template <size_t n> int logged(const char *name, int r, Shown (&fixed)[n], const
     return r;
 }
 
-int tracedPrintf(const char *format, ...)
-{
-    va_list ap, args;
-    va_start(ap, format);
-    va_copy(args, ap);
-    Shown fixed[] = {shown(format, {})};
-    int r = logged("printf", vfprintf(stdout, format, ap), fixed, format, args, Decode::printf);
-    va_end(args);
-    va_end(ap);
-    return r;
-}
+// The wrappers of a reading of slots.h, for a slot with a va_list and one
+// with "...": V, of the slot's family, takes the va_list and does the
+// call's work, on the slot's arguments before the format (Lead); `fills`
+// when that is a buffer that the call writes, shown after it.
+template <auto V, Decode how, bool fills, typename... Lead> struct Formatted {
+    template <const char *Name> static int slot(Lead... lead, const char *format, va_list ap)
+    {
+        va_list args;
+        va_copy(args, ap);
+        Shown fixed[] = {shown(lead, {.later = fills})..., shown(format, {})};
+        int r = logged(Name, V(lead..., format, ap), fixed, format, args, how);
+        va_end(args);
+        return r;
+    }
 
-int tracedFprintf(FILE *f, const char *format, ...)
-{
-    va_list ap, args;
-    va_start(ap, format);
-    va_copy(args, ap);
-    Shown fixed[] = {shown(f, {}), shown(format, {})};
-    int r = logged("fprintf", vfprintf(f, format, ap), fixed, format, args, Decode::printf);
-    va_end(args);
-    va_end(ap);
-    return r;
-}
+    template <const char *Name> static int slot(Lead... lead, const char *format, ...)
+    {
+        va_list ap;
+        va_start(ap, format);
+        int r = slot<Name>(lead..., format, ap);
+        va_end(ap);
+        return r;
+    }
+};
 
-int tracedSprintf(char *s, const char *format, ...)
-{
-    va_list ap, args;
-    va_start(ap, format);
-    va_copy(args, ap);
-    Shown fixed[] = {shown(s, {.later = true}), shown(format, {})};
-    int r = logged("sprintf", vsprintf(s, format, ap), fixed, format, args, Decode::printf);
-    va_end(args);
-    va_end(ap);
-    return r;
-}
-
-int tracedSscanf(const char *s, const char *format, ...)
-{
-    va_list ap, args;
-    va_start(ap, format);
-    va_copy(args, ap);
-    Shown fixed[] = {shown(s, {}), shown(format, {})};
-    int r = logged("sscanf", vsscanf(s, format, ap), fixed, format, args, Decode::scanf);
-    va_end(args);
-    va_end(ap);
-    return r;
-}
-
-int tracedVfprintf(FILE *f, const char *format, va_list ap)
-{
-    va_list args;
-    va_copy(args, ap);
-    Shown fixed[] = {shown(f, {}), shown(format, {})};
-    int r = logged("vfprintf", vfprintf(f, format, ap), fixed, format, args, Decode::printf);
-    va_end(args);
-    return r;
-}
-
-int tracedVsprintf(char *s, const char *format, va_list ap)
-{
-    va_list args;
-    va_copy(args, ap);
-    Shown fixed[] = {shown(s, {.later = true}), shown(format, {})};
-    int r = logged("vsprintf", vsprintf(s, format, ap), fixed, format, args, Decode::printf);
-    va_end(args);
-    return r;
-}
+// Each reading that slots.h gives, under its name there.
+namespace reading {
+using PRINTF_STDOUT = Formatted<vprintf, Decode::printf, false>;
+using PRINTF_STREAM = Formatted<vfprintf, Decode::printf, false, FILE *>;
+using PRINTF_STRING = Formatted<vsprintf, Decode::printf, true, char *>;
+using SCANF_STRING = Formatted<vsscanf, Decode::scanf, false, const char *>;
+}  // namespace reading
 
 // Each slot's name, as a template argument needs it.
 namespace names {
@@ -673,7 +652,7 @@ TOSK_SLOTS
 
 template <typename T, T *F, const char *Name> void install(T *&slot)
 {
-    if constexpr (!factsOf(Name).ownWrapper)
+    if constexpr (!formatted(Name))
         slot = &Traced<T>::template slot<F, Name>;
 }
 
@@ -695,13 +674,9 @@ HostServices *trace::table(int fd, const char *name, const char *(*cause)(int er
 #define TOSK_TRACE_DATA(name, type)
 #define TOSK_TRACE_STREAM(name, type)
 #define TOSK_TRACE_NONE(name, type)
-    TOSK_SLOTS
+#define TOSK_FORMAT(name, how) traced.name = &reading::how::slot<names::name>;
+    TOSK_SLOTS_WITH(TOSK_FORMAT)
+#undef TOSK_FORMAT
 #undef TOSK_SLOT
-    traced.printf = tracedPrintf;
-    traced.fprintf = tracedFprintf;
-    traced.sprintf = tracedSprintf;
-    traced.sscanf = tracedSscanf;
-    traced.vfprintf = tracedVfprintf;
-    traced.vsprintf = tracedVsprintf;
     return &traced;
 }
