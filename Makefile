@@ -1,6 +1,6 @@
 # tosk: `make help` lists the targets. Each target's line in that list is the
 # "## " comment on its rule.
-ARCHES := arm i386
+include mk/targets.mk
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 # Debian's interpreter: the one that sees the python3-* packages that
@@ -23,7 +23,7 @@ setup: ## check for what the goals named with it need, and install it as root (a
 
 build: setup ## both targets, the tools and the guest SDK, into build/
 	@$(MAKE) --no-print-directory -j$(JOBS) -f mk/native.mk tools
-	@for a in $(ARCHES); do $(MAKE) --no-print-directory -j$(JOBS) -f mk/target.mk ARCH=$$a || exit 1; done
+	@for a in $(TARGETS); do $(MAKE) --no-print-directory -j$(JOBS) -f mk/target.mk ARCH=$$a || exit 1; done
 
 # The sample guest under tosk for the machine's own target, and under qemu
 # for the other; standard input from /dev/null answers the closing pause.

@@ -7,14 +7,15 @@ import os
 import struct
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+sys.path[:0] = [os.path.join(ROOT, "tests", "e2e"), os.path.join(ROOT, "sdk")]
 import aout  # noqa: E402
+from targets import TARGETS  # noqa: E402
 
 TEXT, DATA = 4_000_000, 500_000
 RELOCS = 500_000
 SPACING = 8                     # bytes between patched words
 SEG_TEXT, SEG_DATA = 4, 6       # segment numbers of local records
-MACHINE = {"i386": 100, "arm": 103}
 RETURN_ZERO = {"i386": bytes([0x31, 0xC0, 0xC3]),                   # xor eax, eax; ret
                "arm": struct.pack("<II", 0xE3A00000, 0xE12FFF1E)}   # mov r0, #0; bx lr
 
@@ -32,13 +33,13 @@ def build(arch):
         struct.pack_into("<I", text, a, a)
     for a in data_at:
         struct.pack_into("<I", data, a, TEXT + a)
-    return aout.image(text=bytes(text), data=bytes(data), machine=MACHINE[arch],
+    return aout.image(text=bytes(text), data=bytes(data), machine=int(TARGETS[arch]["AOUT_MACHINE"]),
                       text_relocs=b"".join(aout.reloc(a, symbol=SEG_TEXT) for a in text_at),
                       data_relocs=b"".join(aout.reloc(a, symbol=SEG_DATA) for a in data_at))
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3 or sys.argv[1] not in MACHINE:
+    if len(sys.argv) != 3 or sys.argv[1] not in RETURN_ZERO:
         sys.exit(__doc__)
     with open(sys.argv[2], "wb") as f:
         f.write(build(sys.argv[1]))

@@ -30,9 +30,12 @@ import time
 import report
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "sdk"))
+import targets  # noqa: E402
+
 BENCH = os.path.join(ROOT, "bench")
+# The targets that the rows have counts for, in the order the table shows them.
 ARCHES = ("i386", "arm")
-CC = {"i386": "i686-linux-gnu-gcc", "arm": "arm-linux-gnueabihf-gcc"}
 # -fno-builtin on the reference side too, so that both sides make the calls
 # written in the source (GCC would otherwise turn printf("...\n") into puts
 # and may expand memset or strlen inline).
@@ -192,13 +195,12 @@ ROWS = [
 assert len({r.key for r in ROWS}) == len(ROWS), "--only names each row by its key"
 
 
-def native_arch():
-    return subprocess.run(["sh", os.path.join(ROOT, "mk", "native-arch.sh")], stdout=subprocess.PIPE,
-                          text=True, check=True).stdout.strip()
-
-
 def emulator(arch):
-    return [] if arch == native_arch() else ["qemu-" + arch]
+    return [] if arch == targets.NATIVE else [targets.TARGETS[arch]["QEMU"]]
+
+
+def cross_compiler(arch):
+    return targets.TARGETS[arch]["GNU_TYPE"] + "-gcc"
 
 
 def build(arch, out):
@@ -212,11 +214,11 @@ def build(arch, out):
         progs["ref:" + name] = os.path.join(out, name + ".ref")
         subprocess.run([tosk_cc, "--arch", arch, *CFLAGS, "-o", progs["exe:" + name], src],
                        check=True)
-        subprocess.run([CC[arch], "-static", *CFLAGS, "-o", progs["ref:" + name], src, "-lm"],
+        subprocess.run([cross_compiler(arch), "-static", *CFLAGS, "-o", progs["ref:" + name], src, "-lm"],
                        check=True)
     for name, source in REFS:
         progs["ref:" + name] = os.path.join(out, name + ".ref")
-        subprocess.run([CC[arch], "-static", *CFLAGS, "-o", progs["ref:" + name],
+        subprocess.run([cross_compiler(arch), "-static", *CFLAGS, "-o", progs["ref:" + name],
                         os.path.join(BENCH, "ref", source)], check=True)
     return progs
 

@@ -24,23 +24,43 @@ constexpr uint16_t nmagic = 0410;
 constexpr uint16_t zmagic = 0413;
 constexpr uint16_t qmagic = 0314;
 
-// Machine types (byte 2 of the header).
-constexpr uint8_t machineI386 = 100;
-constexpr uint8_t machineArm = 103;
+// Every target: its name, the machine type of its images (byte 2 of the
+// header) and the ELF machine of the programs they are converted from. The
+// build passes the list from the targets' descriptions (mk/targets/) as
+// TOSK_TARGETS, a TOSK_TARGET(name, machine, elfMachine) for each.
+#ifndef TOSK_TARGETS
+#error "the build defines TOSK_TARGETS (mk/targets.mk)"
+#endif
+struct Target {
+    const char *name;
+    uint8_t machine;
+    uint16_t elfMachine;
+};
+#define TOSK_TARGET(name, machine, elfMachine) {name, machine, elfMachine},
+constexpr Target targets[] = {TOSK_TARGETS};
+#undef TOSK_TARGET
 
 // The target a machine type names, or null for one of no target of ours.
+constexpr const Target *targetOf(uint8_t machine)
+{
+    for (const Target &t : targets)
+        if (t.machine == machine)
+            return &t;
+    return nullptr;
+}
+
 constexpr const char *machineName(uint8_t machine)
 {
-    return machine == machineArm ? "arm" : machine == machineI386 ? "i386" : nullptr;
+    const Target *t = targetOf(machine);
+    return t ? t->name : nullptr;
 }
 
 constexpr uint8_t machineOf(uint32_t info) { return static_cast<uint8_t>(info >> 16); }
 
-// The machine type of the target this code is built for.
-#if defined(__arm__)
-constexpr uint8_t machineHere = machineArm;
-#elif defined(__i386__)
-constexpr uint8_t machineHere = machineI386;
+// The machine type of the target this code is built for, which its build
+// passes (mk/target.mk).
+#ifdef TOSK_MACHINE
+constexpr uint8_t machineHere = TOSK_MACHINE;
 #endif
 
 // A relocation record: the offset of the word to patch within its segment,

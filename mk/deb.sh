@@ -9,6 +9,7 @@
 set -eu
 
 out=$(cd "$1" && pwd)
+. "$(dirname "$0")/targets.sh"
 cd "$(dirname "$0")/.."
 umask 022
 
@@ -36,11 +37,17 @@ for page in "$pkg"/usr/share/man/man1/*.1; do
 done
 cp mk/deb-copyright "$pkg/usr/share/doc/tosk/copyright"
 
-# The package whose gcc tosk-cc runs for a target's guests: the cross
-# compiler, or on a machine of the target's own architecture its gcc.
-#     compiler DEBIAN-ARCH CROSS-PACKAGE
-compiler() {
-    if [ "$arch" = "$1" ]; then echo gcc; else echo "$2"; fi
+# The packages whose gcc tosk-cc runs for the targets' guests: each
+# target's cross compiler, or on a machine of the target's own
+# architecture its gcc.
+compilers() {
+    for t in $(targets); do
+        if [ "$arch" = "$(target_key "$t" DEB_ARCH)" ]; then
+            printf ', gcc'
+        else
+            printf ', gcc-%s' "$(target_key "$t" GNU_TYPE)"
+        fi
+    done
 }
 shlibs=$(cd "$work" && dpkg-shlibdeps -O debian/tosk/usr/bin/tosk-elf2aout debian/tosk/usr/bin/tosk-aoutdump)
 
@@ -57,7 +64,7 @@ Architecture: $arch
 Maintainer: ${DEBFULLNAME:-tosk developers} <${DEBEMAIL:-tosk@invalid}>
 Installed-Size: $(du -sk "$pkg/usr" | cut -f1)
 Depends: ${shlibs#shlibs:Depends=}, python3
-Recommends: qemu-user, $(compiler armhf gcc-arm-linux-gnueabihf), $(compiler i386 gcc-i686-linux-gnu)
+Recommends: qemu-user$(compilers)
 Suggests: gdb-multiarch
 Section: otherosfs
 Priority: optional

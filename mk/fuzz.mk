@@ -15,19 +15,22 @@
 
 include mk/warnings.mk
 include mk/quiet.mk
+include mk/targets.mk
+# The loader's code is built as i386's host has it, with its toolchain.
+include mk/targets/i386
 
 B := build/fuzz
 CLANG := clang++
-T32 := --target=i686-linux-gnu
-LD32 := i686-linux-gnu-ld
-NM32 := i686-linux-gnu-nm
-OBJCOPY32 := i686-linux-gnu-objcopy
+T32 := --target=$(GNU_TYPE)
+LD32 := $(GNU_TYPE)-ld
+NM32 := $(GNU_TYPE)-nm
+OBJCOPY32 := $(GNU_TYPE)-objcopy
 CLANG_INCLUDE := $(shell $(CLANG) -print-file-name=include)
 WARN := $(WARNINGS) -Wno-unused-command-line-argument
 
 # The product's freestanding flags, less those only GCC knows.
 TOSK_CPPFLAGS := -nostdinc -isystem $(CLANG_INCLUDE) -Iruntime/include -Iruntime \
-                 -Iruntime/arch/i386 -I. -MMD -MP
+                 -Iruntime/arch/i386 -I. -MMD -MP $(TARGETS_DEFINE)
 TOSK_CXXFLAGS := $(T32) -std=c++20 -O2 -g -ffreestanding -fno-exceptions -fno-rtti \
                  -fno-threadsafe-statics -fno-stack-protector -fno-pie $(WARN) -Wno-format-security
 
@@ -52,7 +55,7 @@ blob_obj = $(patsubst %,$(B)/obj32-$(1)/%.o,$(basename $(BLOB_SRC)))
 KEEP := ^(__asan|__(pre)?init_array_(start|end)|__ubsan|__sanitizer|__sancov|__start___|__stop___|___asan|__llvm_prf|__llvm_profile|_GLOBAL_OFFSET_TABLE_|__u?(div|mod)di3|__udivmoddi4)
 
 TOOLS_SRC := tools/elf2aout.cpp tools/aoutfile.cpp
-HARNESS_FLAGS := -std=c++20 -O1 -g $(WARN) -MMD -MP -I.
+HARNESS_FLAGS := -std=c++20 -O1 -g $(WARN) -MMD -MP -I. $(TARGETS_DEFINE)
 
 all: $(B)/loader $(B)/elf2aout
 cov: $(B)/loader-cov $(B)/elf2aout-cov

@@ -11,7 +11,9 @@
 #   bin/tosk, bin/tosk-run       the target native to this machine
 #   bin/tosk-cc, tosk-gdb, tosk-elf2aout, tosk-aoutdump
 #   lib/tosk/tosk-gdb.py         gdb's half of tosk-gdb
-#   lib/tosk/<arch>/             the real tosk and tosk-run, crt0.o, libguest.a
+#   lib/tosk/<arch>/             the real tosk and tosk-run, crt0.o, libguest.a,
+#                                and the target's description (target)
+#   lib/tosk/targets.py          tosk-cc's and tosk-gdb's reader of those
 #   lib/tosk/VERSION             the version that tosk-cc and tosk-gdb report
 #   lib/tosk/include/, guest.ld  the guest headers and linker script
 #   share/man/man1/tosk*.1       a manual page for each command, its footer
@@ -24,11 +26,12 @@ set -eu
 
 mode=$1
 dir=$2
+. "$(dirname "$0")/targets.sh"
 cd "$(dirname "$0")/.."
 
-native=$(sh mk/native-arch.sh)
+native=$(native_target)
 version=$(cat VERSION)
-arches="arm i386"
+arches=$(targets)
 front_ends="tosk tosk-run"
 
 # Every installed file: source, path under DIR, permissions.
@@ -39,6 +42,7 @@ manifest() {
         done
         echo "build/$a/sdk/crt0.o lib/tosk/$a/crt0.o 644"
         echo "build/$a/sdk/libguest.a lib/tosk/$a/libguest.a 644"
+        echo "mk/targets/$a lib/tosk/$a/target 644"
     done
     for h in runtime/include/*.h services/services.h services/slots.h; do
         echo "$h lib/tosk/include/${h##*/} 644"
@@ -52,6 +56,7 @@ manifest() {
     echo "sdk/tosk-cc bin/tosk-cc 755"
     echo "sdk/tosk-gdb bin/tosk-gdb 755"
     echo "sdk/tosk-gdb.py lib/tosk/tosk-gdb.py 644"
+    echo "sdk/targets.py lib/tosk/targets.py 644"
     echo "build/native/tosk-elf2aout bin/tosk-elf2aout 755"
     echo "build/native/tosk-aoutdump bin/tosk-aoutdump 755"
     for m in docs/man/*.1; do
@@ -84,7 +89,7 @@ wrapper() {
     cat <<EOF
 #!/bin/sh
 # $2 for $1, run through qemu user emulation on this machine.
-exec qemu-$1 "\$(dirname "\$(readlink -f "\$0")")/../lib/tosk/$1/$2" "\$@"
+exec $(target_key "$1" QEMU) "\$(dirname "\$(readlink -f "\$0")")/../lib/tosk/$1/$2" "\$@"
 EOF
 }
 
@@ -130,7 +135,7 @@ uninstall_all() {
     # share/man/man1) stay. A directory that still holds something of
     # someone else's stays too.
     for d in $(cd sdk/include && find . -mindepth 1 -type d | sort -r | sed 's|^\./|lib/tosk/include/|') \
-             lib/tosk/arm lib/tosk/i386 lib/tosk/include lib/tosk share/doc/tosk/samples \
+             $(printf 'lib/tosk/%s\n' $arches) lib/tosk/include lib/tosk share/doc/tosk/samples \
              share/doc/tosk share/tosk/cmake share/tosk; do
         if [ -d "$dir/$d" ]; then rmdir "$dir/$d" 2>/dev/null || true; fi
     done

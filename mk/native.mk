@@ -5,11 +5,12 @@
 include mk/version.mk
 include mk/warnings.mk
 include mk/quiet.mk
+include mk/targets.mk
 
 B := build/native
 FLAGS_FILE := $(B)/flags
 CXX := g++
-CPPFLAGS := -I. -MMD -MP
+CPPFLAGS := -I. -MMD -MP $(TARGETS_DEFINE)
 CXXFLAGS := -std=c++20 -O2 -g $(WARNINGS) $(PREFIX_MAP)
 # The converter's tests run it on damaged files: the sanitizers turn any
 # read outside a buffer into a failure.

@@ -1,11 +1,12 @@
 #!/bin/sh
-# Runs the hello sample under tosk on both targets, each through qemu where
+# Runs the hello sample under tosk on every target, each through qemu where
 # this machine cannot run it natively.
 set -eu
-native=$(sh mk/native-arch.sh)
-for arch in arm i386; do
+. "$(dirname "$0")/targets.sh"
+native=$(native_target)
+for arch in $(targets); do
     runner=""
-    [ "$arch" = "$native" ] || runner="qemu-$arch"
+    [ "$arch" = "$native" ] || runner=$(target_key "$arch" QEMU)
     echo "== $arch: tosk build/$arch/samples/hello.exe world"
     $runner build/$arch/tosk build/$arch/samples/hello.exe world </dev/null
     echo "== exit status $?"

@@ -14,11 +14,8 @@ usage() {
     exit 2
 }
 
-# The target this machine cannot run itself runs under qemu.
-case "$(sh "$(dirname "$0")/native-arch.sh")" in
-    arm) emulated=i386 ;;
-    *) emulated=arm ;;
-esac
+. "$(dirname "$0")/targets.sh"
+native=$(native_target)
 python=${PYTHON:-python3}
 
 # One line per package: what shows it is present (cmd:NAME a command,
@@ -28,13 +25,17 @@ table() {
     sed -e '/^#/d' <<EOF
 cmd:make                       make                      build
 cmd:g++                        g++                       build
-cmd:arm-linux-gnueabihf-g++    g++-arm-linux-gnueabihf   build
-cmd:i686-linux-gnu-g++         g++-i686-linux-gnu        build
+$(for t in $(targets); do
+    echo "cmd:$(target_key "$t" GNU_TYPE)-g++ g++-$(target_key "$t" GNU_TYPE) build"
+done)
 # tosk-cc, the guest library's check and the test and benchmark drivers.
 cmd:$python                    python3                   build
-# The sample, the tests and the benchmarks run the other target through
-# qemu, and the installed commands for that target are wrappers around it.
-cmd:qemu-$emulated             qemu-user                 run install check bench
+# The sample, the tests and the benchmarks run the targets this machine
+# cannot run itself through qemu, and the installed commands for those
+# targets are wrappers around it.
+$(for t in $(targets); do
+    [ "$t" = "$native" ] || echo "cmd:$(target_key "$t" QEMU) qemu-user run install check bench"
+done)
 file:/usr/include/gtest/gtest.h libgtest-dev             check
 # The oracle of tests/e2e/test_math.py.
 py:mpmath                      python3-mpmath            check
@@ -86,7 +87,7 @@ pkgs=$(table | while read -r probe pkg uses; do
                 break ;;
         esac
     done
-done)
+done | awk '!seen[$0]++')
 
 if $list; then
     [ -z "$pkgs" ] || echo "$pkgs"

@@ -9,33 +9,28 @@ ARCH ?= arm
 B := build/$(ARCH)
 FLAGS_FILE := $(B)/flags
 
-CXX_arm := arm-linux-gnueabihf-g++
-CXX_i386 := i686-linux-gnu-g++
-CXX := $(CXX_$(ARCH))
-ifeq ($(CXX),)
-$(error unknown ARCH '$(ARCH)': use arm or i386)
+include mk/targets.mk
+ifeq ($(filter $(ARCH),$(TARGETS)),)
+$(error unknown ARCH '$(ARCH)': use $(subst $() , or ,$(TARGETS)))
 endif
+# The target's description: its toolchain, machine type and flags.
+include mk/targets/$(ARCH)
+CXX := $(GNU_TYPE)-g++
 GCC_INCLUDE := $(shell $(CXX) -print-file-name=include)
 
 # Freestanding: our run-time library is the only C library in the picture.
 # -fno-tree-loop-distribute-patterns stops GCC from turning our own memset and
 # memcpy loops into calls to themselves.
 CPPFLAGS := -nostdinc -isystem $(GCC_INCLUDE) -Iruntime/include -Iruntime \
-            -Iruntime/arch/$(ARCH) -I. -MMD -MP
+            -Iruntime/arch/$(ARCH) -I. -MMD -MP $(TARGETS_DEFINE) -DTOSK_MACHINE=$(AOUT_MACHINE)
 CXXFLAGS := -std=c++20 -O2 -g $(WARNINGS) -ffreestanding -nostdlib \
             -fno-exceptions -fno-rtti -fno-threadsafe-statics \
             -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-stack-protector \
             -fno-pie -fno-tree-loop-distribute-patterns $(PREFIX_MAP)
 ASFLAGS := -g $(PREFIX_MAP)
-# ARM code loads addresses as whole words (no movw/movt pairs), which the
-# a.out format can relocate: the run-time's pure functions serve guests too.
-CXXFLAGS_arm := -mword-relocations
-CXXFLAGS += $(CXXFLAGS_$(ARCH))
-LDFLAGS := -static -nostdlib -no-pie -Wl,-e,_start -Wl,--build-id=none
-# On ARM, libgcc's division routines call a zero-divisor hook that libgcc
-# also defines; naming ours up front binds the hooks to the run-time library.
-LDFLAGS_arm := -Wl,-u,__aeabi_idiv0 -Wl,-u,__aeabi_ldiv0
-LDFLAGS += $(LDFLAGS_$(ARCH))
+CXXFLAGS += $(COMPILE_FLAGS)
+LDFLAGS := -static -nostdlib -no-pie -Wl,-e,_start -Wl,--build-id=none \
+           $(UNDEFINED:%=-Wl,-u,%)
 # The calls guests make in loops go on pages of their own (see the script).
 HOT_LD := mk/hot.ld
 LDFLAGS += -Wl,-T,$(HOT_LD)
@@ -157,7 +152,7 @@ $(SDK)/libguest.a: $(SDK_OBJ) $(SDK)/obj/slotcheck.o mk/guest-library.py mk/targ
 	    $(SDK)/obj/trampolines.o $(filter-out $(SDK)/obj/trampolines.o,$(SDK_OBJ))
 	$(Q)$(CXX:g++=ar) rcs $@ $(SDK_OBJ)
 
-GUEST_DEPS := sdk/tosk-cc sdk/guest.ld $(SDK)/crt0.o $(SDK)/libguest.a $(CONVERTER) $(FLAGS_FILE)
+GUEST_DEPS := sdk/tosk-cc sdk/targets.py mk/targets/$(ARCH) sdk/guest.ld $(SDK)/crt0.o $(SDK)/libguest.a $(CONVERTER) $(FLAGS_FILE)
 
 BUILD_FLAGS := $(CPPFLAGS) $(CXXFLAGS) $(ASFLAGS) $(LDFLAGS) $(SDK_CFLAGS) $(GUEST_CFLAGS)
 include mk/flags.mk

@@ -1,8 +1,9 @@
 # gdb's half of tosk-gdb, loaded into gdb-multiarch after the launcher has
-# set TOSK: the target ("arch"), the host ("runner", tosk-run), the guest's
-# command line ("command") and the directory it was given in ("cwd"), the
-# host's sources ("sources", or None) and a directory of its own
-# ("scratch"), which gets the exit status in "status".
+# set TOSK: the target ("arch") and its qemu ("emulator"), the host
+# ("runner", tosk-run), the guest's command line ("command") and the
+# directory it was given in ("cwd"), the host's sources ("sources", or
+# None) and a directory of its own ("scratch"), which gets the exit status
+# in "status".
 #
 # It runs the guest under qemu's debugger stub and stops it, quietly, where
 # the host has loaded it. Whoever loads a program (the host, or a guest that
@@ -153,7 +154,7 @@ class Session:
     def start(self):
         """Starts the guest and stops where its program has been loaded."""
         port = free_port()
-        self.qemu = subprocess.Popen([f"qemu-{TOSK['arch']}", "-g", str(port), TOSK["runner"], *self.command],
+        self.qemu = subprocess.Popen([TOSK["emulator"], "-g", str(port), TOSK["runner"], *self.command],
                                      cwd=TOSK["cwd"])  # gdb's -cd is gdb's
         quietly(f"target remote 127.0.0.1:{port}")
         self.starting = True

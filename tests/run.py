@@ -18,7 +18,9 @@ import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-ARCHES = ("arm", "i386")
+sys.path.insert(0, os.path.join(ROOT, "sdk"))
+import targets  # noqa: E402
+
 SUMMARY = re.compile(r"^(?:\w+: )?(\d+) passed, (\d+) failed")
 TIMEOUT = 900
 KEEP = 1 << 16  # bytes of a suite's output kept from its start, and from its end
@@ -26,16 +28,12 @@ KEEP = 1 << 16  # bytes of a suite's output kept from its start, and from its en
 QUIET = 10
 
 
-NATIVE = subprocess.run(["sh", os.path.join(ROOT, "mk", "native-arch.sh")], stdout=subprocess.PIPE,
-                        text=True, check=True).stdout.strip()
-
-
 def emulator(arch):
-    return [] if arch == NATIVE else ["qemu-" + arch]
+    return [] if arch == targets.NATIVE else [targets.TARGETS[arch]["QEMU"]]
 
 
 def suites(only):
-    for arch in ARCHES:
+    for arch in targets.TARGETS:
         tests = os.path.join(ROOT, "build", arch, "tests")
         if os.path.isdir(tests):
             for name in sorted(n for n in os.listdir(tests) if n.startswith("test_")):
@@ -47,7 +45,7 @@ def suites(only):
         yield "native/tools_test", [gtest, "--gtest_brief=1"], {}
     e2e = os.path.join(ROOT, "tests", "e2e", "runner.py")
     if os.path.exists(e2e):
-        for arch in ARCHES:
+        for arch in targets.TARGETS:
             yield f"{arch}/e2e", [sys.executable, e2e], {"TOSK_ARCH": arch}
 
 

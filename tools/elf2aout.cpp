@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "loader/area.h"
 
@@ -142,19 +143,37 @@ template <size_t N> constexpr bool everyRefusalSaysWhy(const RelocKind (&kinds)[
 static_assert(everyRefusalSaysWhy(armKinds) && everyRefusalSaysWhy(i386Kinds),
               "a refused relocation kind says what to change");
 
+// How the programs of each target (loader/aout.h's list) convert, by the
+// ELF machine that the target's description names.
 struct Target {
     uint16_t elfMachine;
-    uint8_t aoutMachine;
     std::span<const RelocKind> kinds;
     const char *advice;  // for a kind it does not know: how to compile code that it can take
     uint32_t entryMask;  // an ARM entry keeps its Thumb bit
 };
 
 constexpr Target targets[] = {
-    {EM_ARM, aout::machineArm, armKinds,
-     "ARM code must be compiled with -mword-relocations and -fno-pic", ~1u},
-    {EM_386, aout::machineI386, i386Kinds, "code must be compiled with -fno-pic", ~0u},
+    {EM_ARM, armKinds, "ARM code must be compiled with -mword-relocations and -fno-pic", ~1u},
+    {EM_386, i386Kinds, "code must be compiled with -fno-pic", ~0u},
 };
+
+// The target of the list whose programs are ELF files for `elfMachine`.
+constexpr const aout::Target *targetOfElf(uint16_t elfMachine)
+{
+    for (const aout::Target &t : aout::targets)
+        if (t.elfMachine == elfMachine)
+            return &t;
+    return nullptr;
+}
+
+constexpr bool aRowForEveryTarget()
+{
+    for (const Target &t : targets)
+        if (!targetOfElf(t.elfMachine))
+            return false;
+    return std::size(targets) == std::size(aout::targets);
+}
+static_assert(aRowForEveryTarget(), "each target converts by a row of its own");
 
 std::string hex(uint64_t v)
 {
@@ -357,7 +376,7 @@ void Converter::layOut()
                  "program area of " + std::to_string(programAreaSize) + " bytes: make its static arrays "
                  "smaller and take large buffers from malloc");
 
-    image_.machine = target_->aoutMachine;
+    image_.machine = targetOfElf(target_->elfMachine)->machine;
     image_.text = segmentBytes(text_, 0, dataStart_);
     image_.data = segmentBytes(data_, dataStart_, bssStart_);
     image_.bss = static_cast<uint32_t>(total - bssStart_);

@@ -1,22 +1,27 @@
-"""The target under test: TOSK_ARCH selects build/<arch>/, and programs of a
-target that this machine cannot run natively run under qemu user emulation."""
+"""The target under test: TOSK_ARCH selects build/<arch>/ and the target's
+description (mk/targets/<arch>), and programs of a target that this machine
+cannot run natively run under qemu user emulation."""
 import os
 import subprocess
+import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "sdk"))
+from targets import NATIVE, TARGETS  # noqa: E402
+
 ARCH = os.environ.get("TOSK_ARCH", "i386")
 BUILD = os.path.join(ROOT, "build", ARCH)
-
-
-NATIVE = subprocess.run(["sh", os.path.join(ROOT, "mk", "native-arch.sh")], stdout=subprocess.PIPE,
-                        text=True, check=True).stdout.strip()
-EMULATOR = [] if ARCH == NATIVE else ["qemu-" + ARCH]
-TOOL_PREFIX = {"arm": "arm-linux-gnueabihf-", "i386": "i686-linux-gnu-"}[ARCH]
+DESCRIPTION = TARGETS[ARCH]
+# The a.out machine type of each target's images.
+MACHINE = {arch: int(t["AOUT_MACHINE"]) for arch, t in TARGETS.items()}
+# A target other than the one under test.
+OTHER = next(arch for arch in TARGETS if arch != ARCH)
+EMULATOR = [] if ARCH == NATIVE else [DESCRIPTION["QEMU"]]
 
 
 def tool(name):
     """The target's cross tool of that GNU name: tool("nm"), tool("g++")."""
-    return TOOL_PREFIX + name
+    return f"{DESCRIPTION['GNU_TYPE']}-{name}"
 
 
 def command(program, *args):

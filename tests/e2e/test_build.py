@@ -10,7 +10,6 @@ import target
 
 PT_DYNAMIC, PT_INTERP = 2, 3
 ET_EXEC = 2
-MACHINE = {"arm": 40, "i386": 3}
 
 
 def program_headers(path):
@@ -44,7 +43,7 @@ class StaticExecutables(unittest.TestCase):
             with self.subTest(program=os.path.relpath(path, target.BUILD)):
                 e_type, machine, types, data = program_headers(path)
                 self.assertEqual(e_type, ET_EXEC)
-                self.assertEqual(machine, MACHINE[target.ARCH])
+                self.assertEqual(machine, int(target.DESCRIPTION["ELF_MACHINE"]))
                 self.assertNotIn(PT_INTERP, types)
                 self.assertNotIn(PT_DYNAMIC, types)
                 self.assertNotIn(b"GLIBC_", data)

@@ -10,7 +10,7 @@ import tempfile
 import unittest
 
 import target
-from target import NATIVE, ROOT
+from target import NATIVE, ROOT, TARGETS
 
 DEB = os.path.join(ROOT, "mk", "deb.sh")
 INSTALL = os.path.join(ROOT, "mk", "install.sh")
@@ -62,10 +62,10 @@ class Package(unittest.TestCase):
         depends = [d.split()[0] for d in self.field("Depends").split(", ")]
         self.assertIn("python3", depends)
         self.assertIn("libc6", depends)  # dpkg-shlibdeps's, for tosk-elf2aout and tosk-aoutdump
-        # On a machine of a target's own architecture its compiler is gcc itself.
-        own = {"armhf": "arm", "i386": "i386"}.get(self.arch)
-        compilers = {"arm": "gcc-arm-linux-gnueabihf", "i386": "gcc-i686-linux-gnu"}
-        expected = ["qemu-user"] + [("gcc" if a == own else c) for a, c in compilers.items()]
+        # Each target's cross compiler; on a machine of a target's own
+        # architecture, gcc itself.
+        expected = ["qemu-user"] + [("gcc" if t["DEB_ARCH"] == self.arch else "gcc-" + t["GNU_TYPE"])
+                                    for t in TARGETS.values()]
         self.assertEqual(self.field("Recommends").split(", "), expected)
         self.assertGreater(int(self.field("Installed-Size")), 1000)
 
@@ -102,7 +102,7 @@ class Package(unittest.TestCase):
         work = os.path.join(self.tmp, "work")
         os.mkdir(work)
         shutil.copy(os.path.join(usr, "share", "doc", "tosk", "samples", "hello.c"), work)
-        for arch in ("arm", "i386"):
+        for arch in TARGETS:
             with self.subTest(arch=arch):
                 exe = f"hello-{arch}.exe"
                 run(os.path.join(bin, "tosk-cc"), "--arch", arch, "-O2", "-o", exe, "hello.c", cwd=work)

@@ -11,7 +11,7 @@ import tempfile
 import unittest
 
 import target
-from target import ARCH, BUILD, NATIVE, ROOT
+from target import ARCH, BUILD, NATIVE, ROOT, tool
 
 SCRIPT = os.path.join(ROOT, "mk", "slots-table.py")
 GUIDE = os.path.join(ROOT, "docs", "guests.md")
@@ -78,7 +78,7 @@ class Docs(unittest.TestCase):
             slots = set(re.findall(r"TOSK_SLOT\(\d+, (\w+), FUNC,", f.read()))
         host_own = {n for n in slots if n.startswith("Kel")} | {"their_start"}
         self.assertEqual(listed["slot"], slots - host_own)
-        nm = subprocess.run(["i686-linux-gnu-nm", "-g", "--defined-only",
+        nm = subprocess.run([tool("nm"), "-g", "--defined-only",
                              os.path.join(BUILD, "sdk", "libguest.a")],
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, check=True).stdout
         defined = {f[2] for f in (line.split() for line in nm.splitlines()) if len(f) == 3}

@@ -19,7 +19,6 @@ import target
 from host import (ABOUT, ANOTHER, GUESTS, LFLAG, PAUSE, START, TOSK, WAIT, HostTest, open_terminal,
                   read_until, settings)
 
-OTHER = {"arm": "i386", "i386": "arm"}[target.ARCH]
 FILE_TEXT = b"".join(b"%04d%045d\n" % (i, i) for i in range(100))  # what raw_endings writes
 READY = b"ready\n"
 PARTIAL = b"partial"
@@ -125,8 +124,8 @@ def rows():
         Row("an image for the other target", ["foreign.exe", "null"], None,
             guest_started() + rb"tosk: foreign\.exe: signal \d+ \(SIG\w+\) at .*\n"
             + re.escape(b"tosk: foreign.exe is built for %s, and this tosk runs %s programs: "
-                        b"build it with tosk-cc --arch %s\n" % (OTHER.encode(), target.ARCH.encode(),
-                                                               target.ARCH.encode())),
+                        b"build it with tosk-cc --arch %s\n" % (target.OTHER.encode(), target.ARCH.encode(),
+                                                                target.ARCH.encode())),
             "fault", file=False),
         Row("entry point outside the image", ["bad-entry.exe", "null"], None,
             re.escape(START + b"A.OUT entry point outside the program image\nfailed to load executable\n"),
@@ -170,8 +169,8 @@ class Endings(HostTest):
     def setUp(self):
         super().setUp()
         self.guests("raw_endings.exe")
-        shutil.copy(os.path.join(target.ROOT, "build", "i386" if target.ARCH == "arm" else "arm",
-                                 "guests", "raw_endings.exe"), os.path.join(self.dir, "foreign.exe"))
+        shutil.copy(os.path.join(target.ROOT, "build", target.OTHER, "guests", "raw_endings.exe"),
+                    os.path.join(self.dir, "foreign.exe"))
         shutil.copy(os.path.join(target.BUILD, "samples", "tinysh.exe"), self.dir)
         self.write("crash.tsh", b"raw_endings.exe null\n")
         with open(os.path.join(GUESTS, "raw_endings.exe"), "rb") as f:

@@ -11,15 +11,16 @@ import subprocess
 import tempfile
 import unittest
 
-from target import ARCH, NATIVE, ROOT
+from target import ARCH, NATIVE, ROOT, TARGETS
 
 INSTALL = os.path.join(ROOT, "mk", "install.sh")
 with open(os.path.join(ROOT, "VERSION")) as f:
     VERSION = f.read().strip()
-# Every installed command and the title of the page that `man COMMAND` shows.
-PAGES = {"tosk": "TOSK", "tosk-arm": "TOSK", "tosk-i386": "TOSK", "tosk-run": "TOSK-RUN",
-         "tosk-run-arm": "TOSK-RUN", "tosk-run-i386": "TOSK-RUN", "tosk-cc": "TOSK-CC",
-         "tosk-gdb": "TOSK-GDB", "tosk-elf2aout": "TOSK-ELF2AOUT", "tosk-aoutdump": "TOSK-AOUTDUMP"}
+# Every installed command and the title of the page that `man COMMAND` shows:
+# tosk and tosk-run for each target too.
+PAGES = {"tosk": "TOSK", "tosk-run": "TOSK-RUN", "tosk-cc": "TOSK-CC", "tosk-gdb": "TOSK-GDB",
+         "tosk-elf2aout": "TOSK-ELF2AOUT", "tosk-aoutdump": "TOSK-AOUTDUMP"}
+PAGES.update({f"{command}-{arch}": PAGES[command] for command in ("tosk", "tosk-run") for arch in TARGETS})
 
 
 def sh(*args, cwd=None):
@@ -129,7 +130,7 @@ class Install(unittest.TestCase):
         self.assertTrue(places)
         for cell in places:
             for place in re.findall(r"`([^`]+)`", cell):
-                for arch in ("arm", "i386"):
+                for arch in TARGETS:
                     with self.subTest(place=place):
                         self.assertTrue(os.path.exists(os.path.join(prefix, place.replace("<arch>", arch))))
 

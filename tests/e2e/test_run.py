@@ -16,8 +16,6 @@ from host import GUESTS, WAIT, HostTest, open_terminal, read_until
 from test_loader import failures
 
 RUN = os.path.join(target.BUILD, "tosk-run")
-OTHER = {"arm": "i386", "i386": "arm"}[target.ARCH]
-MACHINE = {"arm": 0x67, "i386": 0x64}
 USAGE = (b"usage: tosk-run [--trace[=FILE] | --profile[=FILE] [--profile-format=flat|folded]\n"
          b"                [--profile-rate=HZ]] [--heap SIZE] [--] prog.exe [arg ...]\n"
          b"       tosk-run --binfmt | --help | --version\n")
@@ -134,10 +132,10 @@ class ToskRun(RunTest):
             cause = ("not enough memory for its relocation tables" if message.startswith("insufficient memory")
                      else CAUSES[message])
             cases.append((f"bad{i}.exe", cause, 126))
-        shutil.copy(os.path.join(target.ROOT, "build", OTHER, "guests", "args.exe"),
+        shutil.copy(os.path.join(target.ROOT, "build", target.OTHER, "guests", "args.exe"),
                     os.path.join(self.dir, "foreign.exe"))
-        cases.append(("foreign.exe", f"built for {OTHER}, and this tosk-run runs {target.ARCH} programs: "
-                                     f"run it with tosk-run-{OTHER}, or build it with tosk-cc --arch {target.ARCH}",
+        cases.append(("foreign.exe", f"built for {target.OTHER}, and this tosk-run runs {target.ARCH} programs: "
+                                     f"run it with tosk-run-{target.OTHER}, or build it with tosk-cc --arch {target.ARCH}",
                       126))
         for name, cause, status in cases:
             with self.subTest(name=name):
@@ -189,7 +187,7 @@ class ToskRun(RunTest):
         p = self.run_("--binfmt")
         self.assertEqual(p.returncode, 0)
         line = b":tosk-%s:M::\\x07\\x01\\x%02x\\x00:\\xff\\xff\\xff\\x00:%s:\n" % (
-            target.ARCH.encode(), MACHINE[target.ARCH], os.path.realpath(RUN).encode())
+            target.ARCH.encode(), target.MACHINE[target.ARCH], os.path.realpath(RUN).encode())
         self.assertEqual(p.stdout, line)
         # binfmt_misc's own reading of it: the magic is the first four bytes
         # of this target's images, the flags byte masked out.

@@ -14,8 +14,8 @@ import unittest
 import target
 from aout import image, reloc, words
 
-# The other target: its machine type and name.
-OTHER = (100, "i386") if target.ARCH == "arm" else (103, "arm")
+# Another target: its machine type and name.
+OTHER = (target.MACHINE[target.OTHER], target.OTHER)
 
 TOSK = os.path.join(target.BUILD, "tosk")
 PROGRAMS = [os.path.join(target.BUILD, "samples", n + ".exe")

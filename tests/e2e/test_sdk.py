@@ -10,13 +10,12 @@ import tempfile
 import unittest
 from decimal import Decimal
 
-from target import ARCH, BUILD, NATIVE, ROOT, tool
+from target import ARCH, BUILD, MACHINE, NATIVE, ROOT, TARGETS, tool
 from target import command as target_command
 
 TOSKCC = os.path.join(ROOT, "sdk", "tosk-cc")
 DUMP = os.path.join(ROOT, "build", "native", "tosk-aoutdump")
 GUEST = os.path.join(ROOT, "tests", "guests", "relocs.c")
-MACHINE = {"arm": 103, "i386": 100}
 with open(os.path.join(ROOT, "VERSION")) as f:
     VERSION = f.read().strip()
 SEGMENTS = {"text": 4, "data": 6, "bss": 8}
@@ -239,7 +238,7 @@ class ToskCC(unittest.TestCase):
     def test_the_target_is_this_machines_unless_chosen(self):
         # Without --arch the image is for the host that runs natively here;
         # TOSK_ARCH chooses another, and --arch overrides TOSK_ARCH.
-        other = {"arm": "i386", "i386": "arm"}[NATIVE]
+        other = next(arch for arch in TARGETS if arch != NATIVE)
         self.write("x.c", "int main(void) { return 0; }\n")
         for arch, env_arch, built in ((None, None, NATIVE), (None, other, other), (NATIVE, other, NATIVE)):
             with self.subTest(arch=arch, env_arch=env_arch):

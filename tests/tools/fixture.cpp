@@ -13,8 +13,6 @@
 
 namespace fixture {
 
-const char *const arches[2] = {"arm", "i386"};
-
 namespace {
 
 // One scratch directory for the whole run, removed at exit.

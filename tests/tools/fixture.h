@@ -5,6 +5,7 @@
 
 #include <elf.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -15,7 +16,13 @@
 
 namespace fixture {
 
-extern const char *const arches[2];
+// Every target's name, from the list in loader/aout.h.
+inline constexpr auto arches = [] {
+    std::array<const char *, std::size(aout::targets)> names{};
+    for (size_t i = 0; i < names.size(); i++)
+        names[i] = aout::targets[i].name;
+    return names;
+}();
 
 // Links `source` (C) for `arch` with `tosk-cc --elf -nostartfiles -O1 flags`
 // and returns the ELF file; the build is cached. Fails the test and returns

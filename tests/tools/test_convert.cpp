@@ -77,7 +77,13 @@ int _start(HostServices *services)
 class Convert : public ::testing::TestWithParam<const char *> {
 protected:
     std::string arch() const { return GetParam(); }
-    uint8_t machine() const { return arch() == "arm" ? aout::machineArm : aout::machineI386; }
+    uint8_t machine() const
+    {
+        for (const aout::Target &t : aout::targets)
+            if (arch() == t.name)
+                return t.machine;
+        return 0;
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Arches, Convert, ::testing::ValuesIn(fixture::arches));

@@ -11,7 +11,7 @@ namespace {
 tools::AoutImage sample()
 {
     tools::AoutImage image;
-    image.machine = aout::machineArm;
+    image.machine = 103;  // arm's
     image.text = {0x10, 0, 0, 0, 0x34, 0x12, 0, 0, 0xaa, 0xbb};
     image.data = {8, 0, 0, 0};
     image.bss = 16;
