@@ -176,8 +176,73 @@ int byCount(const void *a, const void *b)
     return byKey(a, b);
 }
 
-// The rows of the places in `group` (the programs of one file), merged:
-// by function and by slot, and for the folded view by caller too.
+// One frame of a folded stack: a name, or without one the text offset that
+// stands for it.
+struct Frame {
+    const char *name;
+    uint32_t offset;
+};
+
+Frame frameOf(uint32_t offset)
+{
+    const aout::Symbol *s = functionAt(offset);
+    return s ? Frame{strings + s->name, 0} : Frame{nullptr, offset};
+}
+
+// The frames of a row's folded stack below its program's name, outermost
+// first; how many there are. A service's row is always a program's: the
+// sampler finds a slot by the program's call.
+unsigned frames(const Row &r, Frame (&f)[2])
+{
+    unsigned n = 0;
+    switch (r.kind) {
+    case Kind::guest:
+        if (r.caller != noCaller)
+            f[n++] = frameOf(r.caller);
+        f[n++] = frameOf(r.function);
+        break;
+    case Kind::service:
+        f[n++] = frameOf(r.function);
+        f[n++] = {slotNames[r.slot], 0};
+        break;
+    case Kind::heap: f[n++] = {"heap", 0}; break;
+    default:
+        f[n++] = {"tosk", 0};
+        f[n++] = {"slot_unknown", 0};
+        break;
+    }
+    return n;
+}
+
+// A name as the folded format writes it: its separators, ';' and ' ', become '_'.
+inline unsigned char foldedByte(char c) { return c == ';' || c == ' ' ? '_' : static_cast<unsigned char>(c); }
+
+int byFrame(const Frame &x, const Frame &y)
+{
+    if (!x.name || !y.name)
+        return x.name ? 1 : y.name ? -1 : x.offset < y.offset ? -1 : x.offset > y.offset;
+    const char *a = x.name, *b = y.name;
+    while (*a && foldedByte(*a) == foldedByte(*b))
+        a++, b++;
+    return foldedByte(*a) < foldedByte(*b) ? -1 : foldedByte(*a) > foldedByte(*b);
+}
+
+// Rows in the order of the stacks that the folded view writes for them: on
+// ARM a trampoline that the link register shows under its caller writes the
+// same stack as the slot that it jumped to.
+int byStack(const void *a, const void *b)
+{
+    Frame x[2], y[2];
+    unsigned m = frames(*static_cast<const Row *>(a), x);
+    unsigned n = frames(*static_cast<const Row *>(b), y);
+    for (unsigned i = 0; i < m && i < n; i++)
+        if (int c = byFrame(x[i], y[i]))
+            return c;
+    return m < n ? -1 : m > n;
+}
+
+// The rows of the places in `group` (the programs of one file), merged: by
+// function and by slot, and for the folded view by the stack written.
 void makeRows(const profile::Samples &s, const unsigned *groupOf, unsigned group, bool folded)
 {
     rowCount = 0;
@@ -195,10 +260,11 @@ void makeRows(const profile::Samples &s, const unsigned *groupOf, unsigned group
         }
         rows[rowCount++] = r;
     }
-    qsort(rows, rowCount, sizeof *rows, byKey);
+    int (*order)(const void *, const void *) = folded ? byStack : byKey;
+    qsort(rows, rowCount, sizeof *rows, order);
     unsigned merged = 0;
     for (unsigned i = 0; i < rowCount; i++) {
-        if (merged && byKey(&rows[merged - 1], &rows[i]) == 0)
+        if (merged && order(&rows[merged - 1], &rows[i]) == 0)
             rows[merged - 1].count += rows[i].count;
         else
             rows[merged++] = rows[i];
@@ -207,35 +273,30 @@ void makeRows(const profile::Samples &s, const unsigned *groupOf, unsigned group
 }
 
 // A function's name, or its offset into the text ("text+0x1a0") without symbols.
-void function(uint32_t offset, bool inFolded)
+void function(uint32_t offset)
 {
-    const aout::Symbol *s = functionAt(offset);
-    if (!s) {
+    if (const aout::Symbol *s = functionAt(offset)) {
+        line.escaped(strings + s->name);
+    } else {
         line << "text+";
         line.hex(offset);
-    } else if (inFolded) {
-        // The folded format's separators, ';' and ' ', stay out of names.
-        for (const char *c = strings + s->name; *c; c++)
-            line.escaped(static_cast<unsigned char>(*c == ';' || *c == ' ' ? '_' : *c));
-    } else {
-        line.escaped(strings + s->name);
     }
 }
 
-void name(const Row &r, bool inFolded)
+void name(const Row &r)
 {
     switch (r.kind) {
-    case Kind::guest: function(r.function, inFolded); break;
+    case Kind::guest: function(r.function); break;
     case Kind::service: line << slotNames[r.slot]; break;
-    case Kind::heap: line << (inFolded ? "heap" : "code in the heap of no program known"); break;
-    default: line << (inFolded ? "tosk;slot_unknown" : "tosk, slot unknown"); break;
+    case Kind::heap: line << "code in the heap of no program known"; break;
+    default: line << "tosk, slot unknown"; break;
     }
 }
 
-void programName(const char *n)
+void foldedName(const char *n)
 {
     for (; *n; n++)
-        line.escaped(static_cast<unsigned char>(*n == ';' || *n == ' ' ? '_' : *n));
+        line.escaped(foldedByte(*n));
 }
 
 // ---- the two views
@@ -271,7 +332,7 @@ void flatTable(const char *heading, Kind kind, uint32_t total)
         line << "  ";
         percent(cumulative, total);
         line << "  ";
-        name(r, false);
+        name(r);
         send();
     }
 }
@@ -301,19 +362,23 @@ void flat(const char *program, uint32_t total)
 void folded(const char *program)
 {
     for (unsigned i = 0; i < rowCount; i++) {
-        const Row &r = rows[i];
+        Frame f[2];
+        unsigned n = frames(rows[i], f);
         if (program) {
-            programName(program);
+            foldedName(program);
             line << ';';
-            if (r.kind == Kind::guest && r.caller != noCaller)
-                function(r.caller, true), line << ';';
-            if (r.kind == Kind::service)
-                function(r.function, true), line << ';';
-        } else if (r.kind == Kind::service) {
-            line << "tosk;";
         }
-        name(r, true);
-        line << ' ' << static_cast<long long>(r.count);
+        for (unsigned j = 0; j < n; j++) {
+            if (j)
+                line << ';';
+            if (f[j].name) {
+                foldedName(f[j].name);
+            } else {
+                line << "text+";
+                line.hex(f[j].offset);
+            }
+        }
+        line << ' ' << static_cast<long long>(rows[i].count);
         send();
     }
 }

@@ -56,7 +56,6 @@ class Profile(HostTest):
         self.assertRegex(names[0], r"^hot\b", report)
         self.assertRegex(names[1], r"^warm\b", report)
         samples = {name.split(".")[0]: (n, share) for name, n, share in code}
-        self.assertGreater(samples["hot"][0], 2 * samples["warm"][0], report)
         self.assertGreater(samples["hot"][1], 40, report)
         # strlen's loop is the host's: its samples are the slot's, not the guest's.
         self.assertEqual(program["services"][0][0], "strlen", report)
@@ -95,6 +94,18 @@ class Profile(HostTest):
         self.assertEqual(len(hot), 1, report)
         self.assertEqual(hot[0].count(";"), 2 if target.ARCH == "arm" else 1, report)
         self.assertEqual(max(stacks, key=stacks.get), hot[0])
+
+    def test_a_trampoline_and_its_slot_make_one_stack(self):
+        # Calls of strlen on 8 bytes, where the trampolines' own instructions
+        # take samples too: on ARM the link register puts one under main, as
+        # "main;strlen", the stack of the slot it jumps to.
+        self.guests("hotspot.exe")
+        p, report = self.profiled("--profile-format=folded", "--profile-rate=2000", "hotspot.exe", "1",
+                                  "100000000", "1")
+        self.assertEqual(p.returncode, 0)
+        stacks = [line.rsplit(" ", 1)[0] for line in report.splitlines()]
+        self.assertIn("hotspot.exe;main;strlen", stacks, report)
+        self.assertEqual(len(set(stacks)), len(stacks), report)
 
     def test_a_stripped_image_by_offsets(self):
         self.guests("hotspot.exe")

@@ -3,8 +3,11 @@
  * a quarter as long, then strlen (a service) over a long string a number
  * of times: together about a third of hot's time on i386.
  *
- * usage: hotspot ROUNDS [CALLS]   (CALLS of strlen a round: 16 unless given)
- * It prints a checksum, the same for the same arguments. */
+ * usage: hotspot ROUNDS [CALLS [LENGTH]]
+ * CALLS of strlen a round, 16 unless given, over a string of about LENGTH
+ * bytes (64 KiB unless given: short strings make the calls themselves, the
+ * guest's trampolines included, weigh more). It prints a checksum, the same
+ * for the same arguments. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -30,12 +33,15 @@ int main(int argc, char **argv)
 {
     unsigned long rounds = argc > 1 ? strtoul(argv[1], NULL, 10) : 100;
     unsigned long calls = argc > 2 ? strtoul(argv[2], NULL, 10) : 16;
-    memset(text, 'a', sizeof text - 1);
+    unsigned long length = argc > 3 ? strtoul(argv[3], NULL, 10) : sizeof text - 1;
+    memset(text, 'a', length < sizeof text - 8 ? length + 7 : sizeof text - 1);
     for (unsigned long r = 0; r < rounds; r++) {
         sink = hot(sink, 400000);
         sink = warm(sink, 100000);
+        unsigned long sum = 0;  /* in a register: under qemu a store next to the code is dear */
         for (unsigned long c = 0; c < calls; c++)
-            sink += strlen(text + (c & 7));
+            sum += strlen(text + (c & 7));
+        sink += sum;
     }
     printf("%lu\n", sink);
     return 0;
