@@ -3,7 +3,7 @@
 #ifndef TOSK_HOST_PROFILE_H
 #define TOSK_HOST_PROFILE_H
 
-#include "services/sampling.h"
+#include "host/sampling.h"
 
 namespace profile {
 

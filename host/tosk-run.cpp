@@ -18,7 +18,7 @@
 #include "loader/area.h"
 #include "mem/mm.h"
 #include "services/host.h"
-#include "services/trace.h"
+#include "host/trace.h"
 #include "core/startup.h"
 #include "internal/stream.h"
 #include "sys/syscall.h"

@@ -23,7 +23,7 @@
 #include "internal/line.h"
 #include "fmt/format.h"
 #include "services/host.h"
-#include "services/trace.h"
+#include "host/trace.h"
 #include "core/startup.h"
 #include "internal/stream.h"
 #include "sys/syscall.h"

@@ -14,7 +14,7 @@
 #include "mem/mm.h"
 #include "internal/pool.h"
 #include "services/host.h"
-#include "services/sampling.h"
+#include "host/sampling.h"
 #include "sys/syscall.h"
 
 namespace {

@@ -1,9 +1,9 @@
-// The sampling side of a profiled run (tosk-run --profile): a copy of the
-// services table whose function slots note which slot the guest called and
-// from where, the programs that run, and a profiling timer whose signal
-// counts where each tick of processor time found the run.
-#ifndef TOSK_SERVICES_SAMPLING_H
-#define TOSK_SERVICES_SAMPLING_H
+// The sampling side of a profiled run (tosk-run --profile): a profiling
+// timer whose signal counts where each tick of processor time found the
+// run, and the programs that run, learnt from a copy of the services table
+// whose slot 0 notes each program that starts.
+#ifndef TOSK_HOST_SAMPLING_H
+#define TOSK_HOST_SAMPLING_H
 
 #include <stdint.h>
 #include "loader/running.h"
@@ -47,8 +47,8 @@ struct Samples {
     long long nanoseconds;  // of processor time that the sampling lasted
 };
 
-// The table to hand the guest: `table`'s slots, each noting itself while it
-// runs. `host` is the program that the front end loaded, the first one known;
+// The table to hand the guest: `table`'s slots, slot 0 noting the programs
+// that start. `host` is the program that the front end loaded, the first one known;
 // a program that a guest loads itself becomes known when its crt0 calls slot
 // 0: the command buffer names its file, the heap block that holds its main
 // function is its image.

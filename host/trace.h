@@ -1,6 +1,6 @@
 // The services table of a traced run (tosk-run --trace).
-#ifndef TOSK_SERVICES_TRACE_H
-#define TOSK_SERVICES_TRACE_H
+#ifndef TOSK_HOST_TRACE_H
+#define TOSK_HOST_TRACE_H
 
 #include <stddef.h>
 #include "services/services.h"
