@@ -61,6 +61,14 @@ Row = namedtuple("Row", "name args action shows ends file function preexec", def
 CLOSE = "close"
 
 
+def drain(master):
+    """What the terminal still shows once the program has ended."""
+    shown = b""
+    while select.select([master], [], [], 0.2)[0]:
+        shown += os.read(master, 4096)
+    return shown
+
+
 def send(number):
     return lambda p, master: p.send_signal(number)
 
@@ -208,8 +216,7 @@ class Endings(HostTest):
                 if select.select([master], [], [], 0.1)[0]:
                     shown += os.read(master, 4096)
             status = p.wait(timeout=WAIT)
-            while select.select([master], [], [], 0.2)[0]:
-                shown += os.read(master, 4096)
+            shown += drain(master)
         finally:
             if p.poll() is None:
                 p.kill()
@@ -265,8 +272,7 @@ class HostCode(HostTest):
             shown = read_until(master, PAUSE.replace(b"\n", b"\r\n"))
             p.send_signal(signal.SIGTERM)
             status = p.wait(timeout=WAIT)
-            while select.select([master], [], [], 0.2)[0]:
-                shown += os.read(master, 4096)
+            shown += drain(master)
         finally:
             if p.poll() is None:
                 p.kill()
