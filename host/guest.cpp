@@ -1,9 +1,9 @@
 #include "host/guest.h"
 #include "core/startup.h"
 #include "host/faultreport.h"
+#include "internal/stream.h"
 #include "loader/area.h"
 #include "services/host.h"
-#include "internal/stream.h"
 
 static_assert(services::commandBufferSize <= RunningProgram::nameSize,
               "a fault report names every program that a command can name");

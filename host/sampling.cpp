@@ -9,12 +9,12 @@
 // programs that guests load themselves.
 #include <stdio.h>
 #include <string.h>
+#include "host/sampling.h"
+#include "internal/pool.h"
 #include "loader/aout.h"
 #include "loader/exeload.h"
 #include "mem/mm.h"
-#include "internal/pool.h"
 #include "services/host.h"
-#include "host/sampling.h"
 #include "sys/syscall.h"
 
 namespace {

@@ -12,15 +12,15 @@
 #include <stdlib.h>
 #include <string.h>
 #include "core/fault.h"
+#include "core/startup.h"
 #include "host/guest.h"
 #include "host/loadfailure.h"
 #include "host/profile.h"
+#include "host/trace.h"
+#include "internal/stream.h"
 #include "loader/area.h"
 #include "mem/mm.h"
 #include "services/host.h"
-#include "host/trace.h"
-#include "core/startup.h"
-#include "internal/stream.h"
 #include "sys/syscall.h"
 
 namespace {

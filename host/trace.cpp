@@ -20,12 +20,12 @@
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
-#include "internal/line.h"
-#include "fmt/format.h"
-#include "services/host.h"
-#include "host/trace.h"
 #include "core/startup.h"
+#include "fmt/format.h"
+#include "host/trace.h"
+#include "internal/line.h"
 #include "internal/stream.h"
+#include "services/host.h"
 #include "sys/syscall.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
+#include "internal/word.h"
 #include "loader/aout.h"
 #include "loader/area.h"
 #include "loader/exeload.h"
 #include "sys/syscall.h"
-#include "internal/word.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Slot 0: runs the guest's own main function, stored through slot 5, one
 // nesting level deeper, with the command buffer split into arguments.
 #include <string.h>
-#include "services/host.h"
 #include "core/startup.h"
+#include "services/host.h"
 
 using services::maxArguments;
 

@@ -8,9 +8,9 @@
 #include <locale.h>
 #include <stdlib.h>
 #include <string.h>
-#include "services/host.h"
-#include "core/startup.h"
 #include "arch.h"
+#include "core/startup.h"
+#include "services/host.h"
 
 namespace services {
 

@@ -1,7 +1,7 @@
 // Process entry: make the pool executable, run the start-up, end the process.
 // Also the pool's one alternative: a mapping for a heap larger than it.
-#include "internal/pool.h"
 #include "core/startup.h"
+#include "internal/pool.h"
 #include "sys/syscall.h"
 
 extern "C" {

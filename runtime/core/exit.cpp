@@ -3,9 +3,9 @@
 // process; inside a nested run it returns to that run's __start instead.
 #include <stdio.h>
 #include <stdlib.h>
-#include "mem/mm.h"
 #include "core/startup.h"
 #include "internal/stream.h"
+#include "mem/mm.h"
 #include "sys/syscall.h"
 
 namespace {

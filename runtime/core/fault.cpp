@@ -7,9 +7,9 @@
 // held off, which makes the kernel end the process at once instead of
 // calling the handler again. What the report says is fault::writeReport's.
 #include "core/fault.h"
+#include "core/startup.h"
 #include "internal/line.h"
 #include "internal/pool.h"
-#include "core/startup.h"
 #include "internal/stream.h"
 #include "sys/syscall.h"
 

@@ -8,10 +8,10 @@
 #include <stdio.h>
 #include <string.h>
 #include "core/fault.h"
-#include "mem/mm.h"
-#include "internal/sig.h"
 #include "core/startup.h"
+#include "internal/sig.h"
 #include "internal/stream.h"
+#include "mem/mm.h"
 #include "sys/syscall.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // one block, supplied by the first malloc, and requests over its length
 // refused unasked.
 #include <errno.h>
-#include "mem/mm.h"
 #include "internal/pool.h"
+#include "mem/mm.h"
 
 using namespace mm;
 

@@ -6,9 +6,9 @@
 // errno stays as it was.
 #include <stdlib.h>
 #include <string.h>
-#include "mem/mm.h"
 #include "internal/pool.h"
 #include "internal/stream.h"
+#include "mem/mm.h"
 
 using namespace mm;
 

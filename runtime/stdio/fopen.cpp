@@ -1,6 +1,6 @@
 #include <stdlib.h>
-#include "stdio/kernelerror.h"
 #include "internal/stream.h"
+#include "stdio/kernelerror.h"
 #include "sys/syscall.h"
 
 using namespace stream;

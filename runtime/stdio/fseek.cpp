@@ -1,5 +1,5 @@
-#include "stdio/kernelerror.h"
 #include "internal/stream.h"
+#include "stdio/kernelerror.h"
 #include "sys/syscall.h"
 
 using namespace stream;

@@ -2,10 +2,10 @@
 // as large as the buffer go straight from the descriptor into the caller's
 // memory and are translated there in place.
 #include <string.h>
-#include "stdio/kernelerror.h"
 #include "internal/stream.h"
-#include "sys/syscall.h"
 #include "internal/word.h"
+#include "stdio/kernelerror.h"
+#include "sys/syscall.h"
 
 using namespace stream;
 

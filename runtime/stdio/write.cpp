@@ -5,8 +5,8 @@
 // buffers' worth of them).
 #include <string.h>
 #include "core/fault.h"
-#include "stdio/kernelerror.h"
 #include "internal/stream.h"
+#include "stdio/kernelerror.h"
 #include "sys/syscall.h"
 
 using namespace stream;

@@ -7,8 +7,8 @@
 #include <stddef.h>
 #include <string.h>
 #include <time.h>
-#include "time/calendar.h"
 #include "fmt/digits.h"
+#include "time/calendar.h"
 
 namespace {
 
