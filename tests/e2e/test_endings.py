@@ -30,13 +30,20 @@ HEX = rb"0x[0-9a-f]+"
 NAMED = (rb"text\+(?P<offset>0x[0-9a-f]+) in (?P<function>\w+)\+(?P<within>0x[0-9a-f]+)"
          rb"(?:, called from (?P<caller>\w+)\+0x[0-9a-f]+)?")
 UNNAMED = rb"text\+(?P<offset>0x[0-9a-f]+)"
+# A function's name of 100 characters, of which a report shows the first 95.
+LONG_NAME = "a_function_whose_name_is_longer_than_a_fault_report_shows_of_it_so_that_the_report_cuts_it_short_now"
+SHOWN_OF_A_NAME = 95
+# Where forged images point every text symbol's name: into the string
+# table's length word, and just past the table's end.
+NONSENSE_NAMES = {"names-in-length.exe": lambda length: 3, "names-past-end.exe": lambda length: length}
 
 
-def fault(name, number, where=NAMED, address=HEX):
-    """The first line of a fault's report, as a pattern."""
+def fault(name, number, where=NAMED, address=HEX, perhaps=False):
+    """The first line of a fault's report, as a pattern; `perhaps`: where it
+    lies may be left out."""
     line = rb"tosk: %s: signal %d \(%s\) at %s" % (name, number, signal.Signals(number).name.encode(), HEX)
     if where:
-        line += rb" \(%s\)" % where
+        line += rb"(?: \(%s\))%s" % (where, b"?" if perhaps else b"")
     if address:
         line += rb", fault address %s" % address
     return line + rb"\n"
@@ -100,8 +107,13 @@ def rows():
     outside += [
         # The reader of standard output goes away: only standard error's
         # lines reach the terminal, since standard output is not written again.
-        Row("standard output's reader goes away", ["flood"], CLOSE, re.escape(READY) + stopped(signal.SIGPIPE),
-            -signal.SIGPIPE),
+        Row("standard output's reader goes away", ["flood"], CLOSE,
+            re.escape(READY) + stopped(signal.SIGPIPE) + re.escape(b"left on standard error"), -signal.SIGPIPE),
+        # A fault's signal sent from outside touched no address. It finds the
+        # host waiting in its read: in its own code, or in the kernel's page
+        # of system-call code (i386), which the report does not name.
+        Row("SIGSEGV sent from outside", ["wait"], send(signal.SIGSEGV),
+            wrote(fault(b"raw_endings\\.exe", 11, where=b"in tosk", address=None, perhaps=True)), -signal.SIGSEGV),
         # As under nohup: a hangup ignored from the start stays ignored, and
         # the key that the guest waits for ends the run in order.
         Row("SIGHUP ignored from the start", ["wait"], hangup_then_key,
@@ -113,10 +125,12 @@ def rows():
             -signal.SIGSEGV, function="null_write"),
         Row("a service given a bad pointer", ["service"], None,
             wrote(fault(b"raw_endings\\.exe", 11, where=b"in tosk", address=b"0x10")), -signal.SIGSEGV),
-        # Code in the data segment: its offset there, and no function.
-        Row("a jump into the data", ["data"], None,
-            wrote(fault(b"raw_endings\\.exe", 4, where=b"data\\+%#x" % data_offset("undefined_code"), address=None)),
-            -signal.SIGILL),
+        Row("a fault at a function's first instruction", ["first"], None,
+            wrote(fault(b"raw_endings\\.exe", 11, address=b"0x0")), -signal.SIGSEGV, function="load_first"),
+        Row("a fault in a function with a name of 100 characters", ["long-name"], None,
+            wrote(fault(b"raw_endings\\.exe", 11, address=b"0x0")), -signal.SIGSEGV, function=LONG_NAME),
+        Row("a fault at the start of the data segment", ["data"], None,
+            wrote(fault(b"raw_endings\\.exe", 11, where=rb"data\+0x0", address=b"0x0")), -signal.SIGSEGV),
         Row("stack exhaustion", ["stack"], None, wrote(fault(b"raw_endings\\.exe", 11)), -signal.SIGSEGV,
             function="recurse"),
         # The symbols come from the program's file, whatever the directory is now.
@@ -126,6 +140,9 @@ def rows():
         # Without symbols the report gives the offset alone.
         Row("null pointer write, without symbols", ["stripped.exe", "null"], None,
             wrote(fault(b"stripped\\.exe", 11, where=UNNAMED, address=b"0x0")), -signal.SIGSEGV),
+        *[Row(f"null pointer write, symbols whose names lie nowhere ({name})", [name, "null"], None,
+              wrote(fault(re.escape(name.encode()), 11, where=UNNAMED, address=b"0x0")), -signal.SIGSEGV)
+          for name in NONSENSE_NAMES],
         Row("fault at depth 2, in a child of tinysh", ["tinysh.exe", "crash.tsh"], None,
             guest_started(b"tinysh> raw_endings.exe null\n", READY)
             + fault(b"tinysh\\.exe", 11, where=None, address=b"0x0") + re.escape(PARTIAL), -signal.SIGSEGV),
@@ -161,13 +178,6 @@ def function_range(name):
     raise AssertionError(f"{name} is not in raw_endings.elf")
 
 
-def data_offset(name):
-    """Where a data object of raw_endings lies in its data segment."""
-    with open(os.path.join(GUESTS, "raw_endings.exe"), "rb") as f:
-        text, = struct.unpack_from("<I", f.read(8), 4)
-    return next(v for v, n in symbols("dD") if n == name) - text
-
-
 # qemu reports a guest that a signal killed on its own line; no real ARM
 # machine adds it.
 QEMU_LINE = re.compile(rb"qemu: uncaught target signal \d+ \([^)]*\) - core dumped\n")
@@ -184,9 +194,18 @@ class Endings(HostTest):
         with open(os.path.join(GUESTS, "raw_endings.exe"), "rb") as f:
             image = bytearray(f.read())
         text, data, bss = struct.unpack_from("<3I", image, 4)
-        stripped = bytearray(image[:32 + text + data + sum(struct.unpack_from("<2I", image, 24))])
+        symbols = 32 + text + data + sum(struct.unpack_from("<2I", image, 24))  # past both relocation tables
+        strings = symbols + struct.unpack_from("<I", image, 16)[0]
+        stripped = bytearray(image[:symbols])
         struct.pack_into("<I", stripped, 16, 0)
         self.write("stripped.exe", bytes(stripped))
+        for name, place in NONSENSE_NAMES.items():
+            forged = bytearray(image)
+            length = struct.unpack_from("<I", forged, strings)[0]
+            for at in range(symbols, strings, 12):
+                if forged[at + 4] & ~1 == 4:  # a text symbol
+                    struct.pack_into("<I", forged, at, place(length))
+            self.write(name, bytes(forged) + b"a name beyond the table\0")
         struct.pack_into("<I", image, 20, text + data + bss)
         self.write("bad-entry.exe", bytes(image))
 
@@ -242,7 +261,7 @@ class Endings(HostTest):
                 if row.function:
                     start, end = function_range(row.function)
                     self.assertTrue(start <= int(m["offset"], 16) < end, m["offset"])
-                    self.assertEqual(m["function"].decode(), row.function)
+                    self.assertEqual(m["function"].decode(), row.function[:SHOWN_OF_A_NAME])
                     self.assertEqual(int(m["offset"], 16) - start, int(m["within"], 16))
                     if target.ARCH == "arm" and row.function == "null_write":
                         self.assertEqual(m["caller"], b"_start")
@@ -251,14 +270,19 @@ class Endings(HostTest):
 class HostCode(HostTest):
     def test_a_fault_with_no_program_running(self):
         # The host's own code, before or between programs: the report says
-        # so, and what the streams hold still goes out.
-        p = subprocess.run(target.command(target.test_program("libc_driver"), "fault"), cwd=self.dir,
-                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=WAIT)
-        stderr = QEMU_LINE.sub(b"", p.stderr) if target.EMULATOR else p.stderr
-        self.assertRegex(stderr, rb"\Atosk: signal 11 \(SIGSEGV\) in tosk at 0x[0-9a-f]+, fault address 0x0\n\Z")
-        self.assertEqual(p.returncode, -signal.SIGSEGV)
-        self.assertEqual(p.stdout, b"partial")
-        self.assertEqual(self.read("fault.txt"), b"written before the fault\n")
+        # so, and what the streams hold still goes out; but not from a
+        # stream whose record claims more pending bytes than its buffer holds.
+        for args in (["fault"], ["fault", "damaged"]):
+            with self.subTest(args=args):
+                p = subprocess.run(target.command(target.test_program("libc_driver"), *args), cwd=self.dir,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=WAIT)
+                stderr = QEMU_LINE.sub(b"", p.stderr) if target.EMULATOR else p.stderr
+                self.assertRegex(stderr, rb"\Atosk: signal 11 \(SIGSEGV\) in tosk at 0x[0-9a-f]+, "
+                                         rb"fault address 0x0\n\Z")
+                self.assertEqual(p.returncode, -signal.SIGSEGV)
+                self.assertEqual(p.stdout, b"partial")
+                self.assertEqual(self.read("fault.txt"), b"written before the fault\n")
+        self.assertEqual(self.read("damaged.txt"), b"")
 
     def test_a_stop_between_programs(self):
         # Once a program has run and returned, the report names none: here
@@ -296,6 +320,22 @@ class StandardStreamBuffers(HostTest):
         self.assertRun(run, START + b"".join(ABOUT + out + b"return from called program is 0\n"
                                             b"enter another command, enter to exit\n" for out in ran)
                        + b"tosk exiting\n", 0)
+
+    def test_a_lent_buffer_given_back_keeps_its_stream_as_it_was(self):
+        # Standard output, lent a buffer with line buffering, is line-buffered
+        # again once the program is gone: its next line comes before one on
+        # standard error. A file whose buffer lay in the program's memory has
+        # its line by then, before the next program takes that memory.
+        self.guests("raw_endings.exe")
+        self.command_file("toskauto.shl", b"raw_endings.exe lend-line\nraw_endings.exe both\n"
+                                          b"raw_endings.exe lend-file\nraw_endings.exe after\n")
+        run = self.tosk(stderr=subprocess.STDOUT)
+        ran = [b"held in the guest's buffer\n", b"to standard output\nto standard error\n", b"",
+               b"bss clean, then [(end of input)]\n"]
+        self.assertRun(run, START + b"".join(ABOUT + out + b"return from called program is 0\n"
+                                            b"enter another command, enter to exit\n" for out in ran)
+                       + b"tosk exiting\n", 0, None)
+        self.assertEqual(self.read("lent.txt"), b"held in the guest's buffer\n")
 
 
 if __name__ == "__main__":

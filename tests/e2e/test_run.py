@@ -60,7 +60,8 @@ class ToskRun(RunTest):
     def test_argument_vectors_come_back_unchanged(self):
         many = [f"p{i}" for i in range(1, 50)]
         vectors = [[], [""], ["a b"], ["  "], ["", ""], ['x"y'], ['a"b', "c"], ["tab\tx"], ["-x", "--"],
-                   ["ünïcode", "*"], many, ["y" * (643 - len("args.exe "))]]
+                   ["ünïcode", "*"], many, ["y" * (643 - len("args.exe "))],
+                   ["a b", "", "y" * (643 - len('args.exe "a b" "" '))]]  # the quotes fill the buffer too
         for args in vectors:
             with self.subTest(args=args[:3]):
                 p = self.run_("args.exe", *args)
@@ -77,6 +78,8 @@ class ToskRun(RunTest):
             (["args.exe", "a", 'b "c'], f"args.exe: argument 2 {quotes}"),
             (["args.exe"] + ["p"] * 50, "args.exe: too many arguments: a guest takes at most 49"),
             (["args.exe", "y" * (644 - len("args.exe "))],
+             "args.exe: the command line is too long: a guest's command buffer holds 643 characters"),
+            (["args.exe", "a b", "", "y" * (644 - len('args.exe "a b" "" '))],
              "args.exe: the command line is too long: a guest's command buffer holds 643 characters"),
             (["my args.exe"], "my args.exe: a program name with a blank cannot be passed: "
                               "the guest's argv[0] would end at it"),
@@ -126,7 +129,7 @@ class ToskRun(RunTest):
         cases = [("missing.exe", "no such file", 127), ("subdir", "a directory, not a program", 126),
                  ("fifo.exe", "not a regular file", 126), ("empty.exe", "not an a.out OMAGIC program", 126),
                  ("text.exe", "not an a.out OMAGIC program", 126), ("elf.exe", "not an a.out OMAGIC program", 126),
-                 ("no/such/dir.exe", "no such file", 127)]
+                 ("no/such/dir.exe", "no such file", 127), ("args.exe/x.exe", "no such file", 127)]
         for i, (name, data, message) in enumerate(failures()):
             self.write(f"bad{i}.exe", data)
             cause = ("not enough memory for its relocation tables" if message.startswith("insufficient memory")

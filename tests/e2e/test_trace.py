@@ -73,7 +73,11 @@ class Trace(HostTest):
                 r'strcat("", "hello.exe") = "hello.exe"',
                 r'strncpy("ab", "ab", 8) = "ab"',
                 r'fgets("b\n", 1024, stdin) = "b\n"',
-                r'fgets(A, 1024, stdin) = NULL']:
+                r'fgets(A, 1024, stdin) = NULL',
+                # a string's first 40 bytes, escaped where they are not printable
+                r'strlen("0123456789012345678901234567890123456789") = 40',
+                r'strlen("0123456789012345678901234567890123456789"...) = 41',
+                r'strlen("a\n\x01\x1f\x7f\x80\"\\") = 8']:
             pattern = r"\[2\] " + re.escape(expected).replace("A", address)
             with self.subTest(line=expected):
                 self.assertTrue(any(re.fullmatch(pattern, line) for line in lines), expected)
@@ -96,6 +100,12 @@ class Trace(HostTest):
             p = self.run_(f"--trace={place}", "args.exe")
             self.assertEqual((p.returncode, p.stdout), (2, b""))
             self.assertEqual(p.stderr, b"tosk-run: %s: cannot write the trace: %s\n" % (place.encode(), cause))
+        # An existing file is written anew.
+        self.write("old.txt", b"an older trace\n" * 10000)
+        p = self.run_("--trace=old.txt", "args.exe")
+        self.assertEqual(p.returncode, 1)
+        self.assertTrue(self.read("old.txt").startswith(b"[1] their_start("))
+        self.assertNotIn(b"an older trace", self.read("old.txt"))
         p = self.run_("--trace", "--frob", "args.exe")
         self.assertEqual(p.returncode, 2)
         self.assertTrue(p.stderr.startswith(b"tosk-run: unknown option --frob\n"))

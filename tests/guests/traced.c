@@ -1,8 +1,9 @@
 /* Calls whose trace lines are checked: variadic calls whose arguments sit
  * where each ABI puts them (doubles after an odd number of words, long long
  * pairs, arguments past the registers, long double), the va_list forms, the
- * scanf family's pointers, streams by name, and buffers that a call fills or
- * leaves alone. Reads standard input to its end. Prints "done". */
+ * scanf family's pointers, streams by name, buffers that a call fills or
+ * leaves alone, and strings long or unprintable. Reads standard input to
+ * its end. Prints "done". */
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
@@ -63,6 +64,9 @@ int main(void)
     s->strcat(empty, "hello.exe");
     char tail[8] = "zzzzzzz";
     s->strncpy(tail, "ab", sizeof tail);
+    s->strlen("0123456789012345678901234567890123456789");
+    s->strlen("01234567890123456789012345678901234567890");
+    s->strlen("a\n\x01\x1f\x7f\x80\"\\");
     char line[1024];
     while (fgets(line, sizeof line, stdin))
         ;

@@ -13,6 +13,8 @@
 //   libc_driver fault         leaves text in fault.txt's buffer and in
 //                             standard output's, then writes through a
 //                             null pointer
+//   libc_driver fault damaged the same, with damaged.txt's record made to
+//                             claim more pending bytes than its buffer holds
 #include <assert.h>
 #include <signal.h>
 #include <stdio.h>
@@ -21,6 +23,7 @@
 #include <time.h>
 #include "tests/runtime/fields.h"
 #include "tests/runtime/report.h"
+#include "internal/stream.h"
 #include "sys/syscall.h"
 
 namespace {
@@ -142,8 +145,12 @@ int assertion()
     _assert("x == 1", "file.c", 42);
 }
 
-int fault()
+int fault(bool damaged)
 {
+    static char buffer[64];
+    FILE *d = damaged ? fopen("damaged.txt", "w") : nullptr;
+    if (d && setvbuf(d, buffer, _IOFBF, 32) == 0 && fputs("pending\n", d) >= 0)
+        d->wlen = d->size + 1;
     FILE *f = fopen("fault.txt", "w");
     fputs("written before the fault\n", f);
     printf("partial");
@@ -164,8 +171,8 @@ int main(int argc, char **argv)
         return signals(argv[2]);
     if (argc == 2 && !strcmp(argv[1], "assert"))
         return assertion();
-    if (argc == 2 && !strcmp(argv[1], "fault"))
-        return fault();
-    out("usage: libc_driver time | strftime | signal CASE | assert | fault\n");
+    if (argc >= 2 && !strcmp(argv[1], "fault"))
+        return fault(argc == 3 && !strcmp(argv[2], "damaged"));
+    out("usage: libc_driver time | strftime | signal CASE | assert | fault [damaged]\n");
     return 2;
 }

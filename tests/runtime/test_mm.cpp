@@ -594,8 +594,8 @@ bool treeAgrees(const mmControl &m)
 
 // A long random run of allocations, frees and resizes on the manager and on
 // the plain walk, from twin heaps: every result and, after every step, the
-// whole free list must be the same; every 16 steps every chunk by address
-// too, and the tree must agree with the list. Sizes run to 9,000 bytes, many
+// whole free list must be the same and the tree must agree with it; every
+// 16 steps every chunk by address too. Sizes run to 9,000 bytes, many
 // at a chunk boundary and a few so large that their rounding wraps. The
 // number of live blocks swings between a few and many, so that the free
 // list grows past the length from which the tree is kept and falls back.
@@ -661,11 +661,10 @@ void testTreeMatchesWalk()
         while (same && a && twin(a) == b && a->chunksize == b->chunksize)
             a = a->fnext, b = b->fnext;
         same = same && !a && !b;
-        if (step % 16 == 0) {
+        treeOk = treeOk && treeAgrees(m);
+        if (step % 16 == 0)
             for (a = m.allhead, b = h.allhead; same && a; a = a->anext, b = b->anext)
                 same = twin(a) == b && a->chunksize == b->chunksize && a->inuse == b->inuse;
-            treeOk = treeOk && treeAgrees(m);
-        }
         treeSteps += m.tree;
     }
     CHECK(same);
@@ -706,6 +705,59 @@ void testTreeNodeAboveTheMark()
         __mmFree(&m, blocks[i]), i += 2;
     CHECK_EQ(m.tree, 0u);
     CHECK(zeroFrom(m.highwater, end));
+}
+
+// The same heap, with the last chunk, whose node lies above the mark, taken
+// whole: above the mark from before, the block must be zero, as calloc
+// relies on.
+alignas(16) unsigned char freshToTake[sizeof fresh];
+
+void testTreeNodeOfAChunkTakenWhole()
+{
+    mmControl m{};
+    __mmSupply(&m, freshToTake, sizeof freshToTake);
+    static void *blocks[2400];
+    for (auto &b : blocks)
+        b = __mmAlloc(&m, 0, 0);
+    for (int i = 0; i < 2400; i += 2)
+        __mmFree(&m, blocks[i]);
+    CHECK_EQ(m.tree, 1u);
+    unsigned char *end = freshToTake + sizeof freshToTake, *mark = m.highwater;
+    uint32_t rest = static_cast<uint32_t>(end - mark) + headerSize;  // the last chunk, a granule multiple
+    CHECK_EQ(rest % granule, 0u);
+    unsigned char *whole = static_cast<unsigned char *>(__mmAlloc(&m, rest - headerSize, 0));
+    CHECK(whole == mark);
+    CHECK_EQ(m.tree, 1u);
+    CHECK(zeroFrom(mark, end));
+}
+
+// The tree is built as the free list reaches treeFrom chunks and dropped as
+// it falls below treeUntil: chunks of the smallest size, freed between
+// blocks in use, then taken back one by one from the head of the list.
+alignas(16) unsigned char thresholdHeap[granule * (2 * treeFrom + 2)];
+
+void testTreeThresholds()
+{
+    mmControl m{};
+    __mmSupply(&m, thresholdHeap, sizeof thresholdHeap);
+    static void *blocks[2 * treeFrom];
+    for (auto &b : blocks)
+        b = __mmAlloc(&m, 0, 0);
+    CHECK_EQ(m.freecount, 1u);  // the rest of the heap
+    int i = 0;
+    while (m.freecount < treeFrom - 1)
+        __mmFree(&m, blocks[i]), i += 2;
+    CHECK_EQ(m.tree, 0u);
+    __mmFree(&m, blocks[i]);
+    CHECK_EQ(m.freecount, treeFrom);
+    CHECK_EQ(m.tree, 1u);
+    while (m.freecount > treeUntil)
+        __mmAlloc(&m, 0, 0);
+    CHECK_EQ(m.tree, 1u);
+    CHECK(treeAgrees(m));
+    __mmAlloc(&m, 0, 0);
+    CHECK_EQ(m.freecount, treeUntil - 1);
+    CHECK_EQ(m.tree, 0u);
 }
 
 bool is(const char *a, const char *b)
@@ -767,5 +819,7 @@ int main(int argc, char **argv)
     testReallocMoves();
     testTreeMatchesWalk();
     testTreeNodeAboveTheMark();
+    testTreeNodeOfAChunkTakenWhole();
+    testTreeThresholds();
     return check::summary();
 }

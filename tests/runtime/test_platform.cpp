@@ -162,10 +162,19 @@ struct Constructed {
 };
 Constructed constructed;
 
+// The functions of .preinit_array run too, and before those of .init_array.
+int startOrder[2], started;
+void preinitFunction() { startOrder[started++ % 2] = 1; }
+[[gnu::used, gnu::section(".preinit_array")]] void (*const preinitEntry)() = preinitFunction;
+[[gnu::constructor]] void initFunction() { startOrder[started++ % 2] = 2; }
+
 void testStaticConstructors()
 {
     CHECK_EQ(constructed.value, 42);
     CHECK(constructed.block != nullptr);
+    CHECK_EQ(started, 2);
+    CHECK_EQ(startOrder[0], 1);
+    CHECK_EQ(startOrder[1], 2);
 }
 
 }  // namespace

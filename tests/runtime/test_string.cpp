@@ -241,7 +241,8 @@ void testMemcmp()
 void testMemchr()
 {
     Sweep sweep{"memchr at every alignment"};
-    const int targets[] = {0, 'a', 0x80, 0xff, -1, 0x100 + 'a'};
+    // 1 as well: in a word, the byte after a zero byte that is 1 looks zero too.
+    const int targets[] = {0, 1, 'a', 0x80, 0xff, -1, 0x100 + 'a'};
     for (int c : targets)
         for (size_t sa = 0; sa < 8; sa++)
             for (size_t i = 0; i < lengths; i++) {
@@ -286,14 +287,15 @@ void testStrlen()
 void testStrchr()
 {
     Sweep chr{"strchr at every alignment"}, rchr{"strrchr at every alignment"};
-    const int targets[] = {0, 'a', 0x80, 0xff, -1, 0x100 + 'a'};
+    // 1 as well: in a word, the byte after a zero byte that is 1 looks zero too.
+    const int targets[] = {0, 1, 'a', 0x80, 0xff, -1, 0x100 + 'a'};
     for (int c : targets)
         for (size_t sa = 0; sa < 8; sa++)
             for (size_t i = 0; i < lengths; i++) {
                 size_t n = length(i);
                 unsigned char b = static_cast<unsigned char>(c);
                 unsigned char *s = makeString(srcBuf, sa, n, b);
-                s[n + 3] = b;  // past the terminator: never found
+                memset(s + n + 1, b, 4);  // the rest of the terminator's word and past it: never found
                 char *t = reinterpret_cast<char *>(s);
                 chr.expect(strchr(t, c) == (b ? nullptr : t + n), sa, room, n);
                 rchr.expect(strrchr(t, c) == (b ? nullptr : t + n), sa, room, n);
