@@ -32,7 +32,6 @@
  *   both      writes a line to standard output, then one to standard error
  * It takes the table itself: under the host it runs at the host's depth,
  * where exit and abort end the process. */
-#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
