@@ -42,7 +42,7 @@ ARCHES = ("i386", "arm")
 CFLAGS = ["-O2", "-fno-builtin"]
 # Each benchmark program, built from bench/guests/NAME.c as a guest (NAME.exe)
 # and against glibc (NAME.ref).
-GUESTS = ["hello", "printf", "copy", "lines", "string", "malloc", "calls", "math", "nbody", "wordfreq"]
+GUESTS = ["hello", "printf", "copy", "lines", "stringloops", "malloc", "calls", "mathloops", "nbody", "wordfreq"]
 # Reference programs only.
 REFS = [("cat", "cat.c"), ("slurp", "slurp.c")]
 MiB = 1 << 20
@@ -65,7 +65,7 @@ class Row:
 def string_row(name, repeats, what=None):
     what = what or f"`{name}` on 1 MiB buffers"
     return Row(name, f"{what}, {repeats} times, in a guest", "the same source against glibc", 1.25,
-               ["{exe:string}", f"{name},{repeats}"], ["{ref:string}", f"{name},{repeats}"])
+               ["{exe:stringloops}", f"{name},{repeats}"], ["{ref:stringloops}", f"{name},{repeats}"])
 
 
 # The small calls of bench/guests/calls.c: (row, count on i386, count on
@@ -107,7 +107,7 @@ def call_row(key, count, arm_count, file, what):
                inputs=("short.txt",) if file == "read" else (), counts={"i386": count, "arm": arm_count})
 
 
-# The <math.h> calls of bench/guests/math.c: (function, count on i386,
+# The <math.h> calls of bench/guests/mathloops.c: (function, count on i386,
 # count on ARM, the range of each argument). Each call takes the next of
 # 1,024 arguments spread at random over the range (pairs of them for the
 # functions of two), as a program's own values would be. The counts give
@@ -139,7 +139,7 @@ def math_row(name, count, arm_count, *ranges):
     which = "pairs of arguments" if len(ranges) == 2 else "arguments"
     return Row(name, f"`{name}` of 1,024 {which} spread over {spread} in turn, {count:,} calls "
                f"({arm_count:,} on ARM), in a guest", "the same source against glibc", 1.0,
-               ["{exe:math}", " ".join(args)], ["{ref:math}", *args], counts={"i386": count, "arm": arm_count})
+               ["{exe:mathloops}", " ".join(args)], ["{ref:mathloops}", *args], counts={"i386": count, "arm": arm_count})
 
 
 ROWS = [

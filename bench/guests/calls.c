@@ -31,7 +31,7 @@ static unsigned long compare(int bounded, long count)
     return sum;
 }
 
-static unsigned long search(int last, long count)
+static unsigned long find_char(int last, long count)
 {
     unsigned long sum = 0;
     for (long i = 0; i < count; i++) {
@@ -148,9 +148,9 @@ int main(int argc, char **argv)
     else if (!strcmp(name, "strncmp"))
         sum = compare(1, count);
     else if (!strcmp(name, "strchr"))
-        sum = search(0, count);
+        sum = find_char(0, count);
     else if (!strcmp(name, "strrchr"))
-        sum = search(1, count);
+        sum = find_char(1, count);
     else if (!strcmp(name, "strcpy"))
         sum = copy(count);
     else if (!strcmp(name, "memcpy16"))

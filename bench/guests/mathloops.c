@@ -15,48 +15,39 @@
 static double xs[SPREAD], ys[SPREAD];
 static float xfs[SPREAD];
 
+/* The functions measured, each with the loop that calls it: one argument
+ * from xs, two from xs and ys, or one float from xfs. */
+#define FUNCTIONS(X)                                                       \
+    X(sin, ONE) X(cos, ONE) X(tan, ONE) X(exp, ONE) X(log, ONE)            \
+    X(pow, TWO) X(atan2, TWO) X(hypot, TWO) X(cbrt, ONE) X(fmod, TWO)      \
+    X(sqrt, ONE) X(floor, ONE) X(sinf, ONE_FLOAT) X(expf, ONE_FLOAT)       \
+    X(logf, ONE_FLOAT)
+
+#define ONE(f) f(xs[i & (SPREAD - 1)])
+#define TWO(f) f(xs[i & (SPREAD - 1)], ys[i & (SPREAD - 1)])
+#define ONE_FLOAT(f) f(xfs[i & (SPREAD - 1)])
+#define ARGUMENTS_ONE 1
+#define ARGUMENTS_TWO 2
+#define ARGUMENTS_ONE_FLOAT 1
+
 /* One loop per function, each calling it directly: a pointer to the
  * function would add an indirect call to every one. */
-#define ONE(f)                                   \
+#define LOOP(f, call)                            \
     static double loop_##f(long count)           \
     {                                            \
         double sum = 0;                          \
         for (long i = 0; i < count; i++)         \
-            sum += f(xs[i & (SPREAD - 1)]);      \
+            sum += call(f);                      \
         return sum;                              \
     }
-#define ONE_FLOAT(f)                             \
-    static double loop_##f(long count)           \
-    {                                            \
-        double sum = 0;                          \
-        for (long i = 0; i < count; i++)         \
-            sum += f(xfs[i & (SPREAD - 1)]);     \
-        return sum;                              \
-    }
-#define TWO(f)                                                     \
-    static double loop_##f(long count)                             \
-    {                                                              \
-        double sum = 0;                                            \
-        for (long i = 0; i < count; i++)                           \
-            sum += f(xs[i & (SPREAD - 1)], ys[i & (SPREAD - 1)]);  \
-        return sum;                                                \
-    }
+FUNCTIONS(LOOP)
 
-ONE(sin) ONE(cos) ONE(tan) ONE(exp) ONE(log) ONE(cbrt) ONE(sqrt) ONE(floor)
-TWO(pow) TWO(atan2) TWO(hypot) TWO(fmod)
-ONE_FLOAT(sinf) ONE_FLOAT(expf) ONE_FLOAT(logf)
-
+#define ENTRY(f, call) {#f, loop_##f, ARGUMENTS_##call},
 static const struct {
     const char *name;
     double (*loop)(long);
     int arguments;
-} functions[] = {
-    {"sin", loop_sin, 1},     {"cos", loop_cos, 1},     {"tan", loop_tan, 1},
-    {"exp", loop_exp, 1},     {"log", loop_log, 1},     {"pow", loop_pow, 2},
-    {"atan2", loop_atan2, 2}, {"hypot", loop_hypot, 2}, {"cbrt", loop_cbrt, 1},
-    {"fmod", loop_fmod, 2},   {"sqrt", loop_sqrt, 1},   {"floor", loop_floor, 1},
-    {"sinf", loop_sinf, 1},   {"expf", loop_expf, 1},   {"logf", loop_logf, 1},
-};
+} functions[] = {FUNCTIONS(ENTRY)};
 
 /* Evenly distributed in [lo, hi], the same on every target. */
 static void spread(double *out, double lo, double hi, unsigned seed)
