@@ -184,6 +184,8 @@ $(B)/guests/raw_%.exe: tests/guests/raw_%.c $(GUEST_DEPS)
 	$(call step,GUEST $(ARCH) $<)
 	$(Q)$(TOSKCC) $(GUEST_CFLAGS) $(GUEST_FLAGS_raw_$*) -nostartfiles --keep-elf $< -o $@
 
+include mk/math.mk
+
 .PHONY: all sdk samples
 .SECONDARY:
 -include $(shell find $(B) -name '*.d' 2>/dev/null)

@@ -23,7 +23,7 @@ double root(double x)
     double c = math::fromBits((math::bits(c0) + (uint64_t{1} << 35)) & ~((uint64_t{1} << 36) - 1));
     double cube = c * c * c;  // exact: 51 bits
     double d = math::narrow((u - cube) / cube);
-    double root = math::narrow(c + c * d * math::polynomial(d, series));
+    double root = math::value({c, c * d * math::polynomial(d, series)});
     return math::twoTo(q) * (p.negative ? -root : root);
 }
 

@@ -16,12 +16,4 @@ double exp(double x)
     return math::ranged(math::toDouble(math::exponential({x, 0})));
 }
 
-float expf(float x)
-{
-    float r;
-    if (__builtin_fabsf(x) < 87 && math::quickExpFloat(x, 0, r))
-        return r;
-    return math::single(exp(x));
-}
-
 }

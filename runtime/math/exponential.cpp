@@ -1,5 +1,6 @@
 // The exponential kernel: e^x = 2^(k/128) e^r, with 2^(j/128) from a table
-// and e^r - 1 from its Taylor series, all in double-double.
+// and e^r - 1 from its Taylor series, all in double-double. expf is here
+// too, where its fast path joins it.
 #include "math/kernels.h"
 
 namespace {
@@ -225,3 +226,15 @@ Pair expm1Pair(double x)
 }
 
 }  // namespace math
+
+extern "C" {
+
+float expf(float x)
+{
+    float r;
+    if (__builtin_fabsf(x) < 87 && math::quickExpFloat(x, 0, r))
+        return r;
+    return math::single(exp(x));
+}
+
+}

@@ -29,12 +29,38 @@ bool quickHypotenuse(double x, double y, double &result)
     return math::surelyRounded({h, step}, 0x1p-100 * h, result);
 }
 
+#if LDBL_MANT_DIG == 64
+// sqrt(x^2 + y^2) for any x and y in the x87's extended format, whose 64
+// bits and wide exponents take the squares of any doubles (infinities and
+// NaNs give no normal result): their sum is within 3 2^-64 of itself, so
+// its root h is within 2.5 2^-64 of the true root (1.5 from the sum, one
+// from the root's rounding), at most 2.5 units of h's last bit. h rounded to
+// double is then the true root's nearest double, unless a point halfway
+// between two doubles lies within 2.5 of those units: true where the 11 bits
+// of h below double's are 3 or more from their half, 0x400, and the result
+// is a normal number.
+bool quickHypotenuseWide(double x, double y, double &result)
+{
+    long double h = fpu::squareRoot(static_cast<long double>(x) * x + static_cast<long double>(y) * y);
+    uint64_t significand;
+    __builtin_memcpy(&significand, &h, sizeof significand);
+    uint32_t below = static_cast<uint32_t>(significand) & 0x7ff;
+    result = static_cast<double>(h);
+    return below - (0x400 - 2) > 4 && result >= DBL_MIN && result <= DBL_MAX;
+}
+#endif
+
 }  // namespace
 
 extern "C" {
 
 double hypot(double x, double y)
 {
+    double r;
+#if LDBL_MANT_DIG == 64
+    if (quickHypotenuseWide(x, y, r))
+        return r;
+#endif
     if (isinf(x) || isinf(y))
         return HUGE_VAL;
     if (isnan(x) || isnan(y))
@@ -47,7 +73,6 @@ double hypot(double x, double y)
     }
     if (b == 0)
         return a == 0 ? a : math::ranged(a);
-    double r;
     return quickHypotenuse(a, b, r) ? r : hypotenuse(a, b);
 }
 

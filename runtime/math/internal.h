@@ -31,9 +31,33 @@ template <typename F> constexpr Bits<F> signOf = Bits<F>{1} << (sizeof(F) * 8 - 
 template <typename F> constexpr Bits<F> fractionOf = (Bits<F>{1} << Format<F>::fractionBits) - 1;
 template <typename F> constexpr int maxField = 2 * Format<F>::bias + 1;
 
-inline uint64_t bits(double x) { return __builtin_bit_cast(uint64_t, x); }
 inline uint32_t bits(float x) { return __builtin_bit_cast(uint32_t, x); }
 template <typename F> F fromBits(Bits<F> b) { return __builtin_bit_cast(F, b); }
+
+#ifdef __SSE2_MATH__
+// On i386 a 64-bit integer lives in two registers, and the compiler moves
+// a double's bits between them and an SSE2 register through memory: for a
+// double made of two halves, two narrow stores that the wide load cannot
+// take from the store buffer, a stall of a dozen cycles. The halves move
+// through the SSE2 register's 32-bit lanes instead.
+typedef int Words __attribute__((vector_size(16)));
+typedef double Doubles __attribute__((vector_size(16)));
+
+inline uint64_t bits(double x)
+{
+    Words w = reinterpret_cast<Words>(Doubles{x, 0});
+    return static_cast<uint32_t>(w[0]) | static_cast<uint64_t>(static_cast<uint32_t>(w[1])) << 32;
+}
+
+template <> inline double fromBits<double>(uint64_t b)
+{
+    Words w = {static_cast<int>(b), static_cast<int>(b >> 32), 0, 0};
+    return reinterpret_cast<Doubles>(w)[0];
+}
+#else
+inline uint64_t bits(double x) { return __builtin_bit_cast(uint64_t, x); }
+#endif
+
 inline double fromBits(uint64_t b) { return fromBits<double>(b); }
 
 // The biased exponent field: 0 for zeros and subnormals, maxField for

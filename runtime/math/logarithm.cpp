@@ -1,7 +1,8 @@
 // The logarithm kernel. x = 2^e m with 0.6875 <= m < 1.375; m falls in one
 // of 128 intervals, each with a 1/c of seven fractional bits, so that
 // r = m/c - 1 is exact and |r| <= 2^-7; then log x = e ln2 + log c + log1p r,
-// log c from the table and log1p r from its Taylor series.
+// log c from the table and log1p r from its Taylor series. log and logf are
+// here too, where their fast paths join them.
 #include "math/kernels.h"
 
 namespace {
@@ -248,7 +249,11 @@ Pair quickLogPair(double x)
     return quickSum(s.hi, lo);
 }
 
-double quickLogOfFloat(float x)
+namespace {
+
+// quickLogOfFloat, inline in the functions of this file: on i386 a double
+// returned from a call comes back through the x87.
+[[gnu::always_inline]] inline double logOfFloat(float x)
 {
     // The argument as for double, from float's bits: m has 24 bits and 1/c
     // 9, so r = m/c - 1 is exact in one step.
@@ -267,8 +272,12 @@ double quickLogOfFloat(float x)
     return (exponent * ln2Double + c.log.hi) + series;
 }
 
+}  // namespace
+
+double quickLogOfFloat(float x) { return logOfFloat(x); }
+
 // 2^-47 of the result is 2^6 units of its last bit.
-bool quickLogFloat(float x, float &result) { return surelySingle(quickLogOfFloat(x), 1 << 6, result); }
+bool quickLogFloat(float x, float &result) { return surelySingle(logOfFloat(x), 1 << 6, result); }
 
 Pair logarithm(double x)
 {
@@ -285,3 +294,25 @@ Pair logarithm(Pair x)
 }
 
 }  // namespace math
+
+extern "C" {
+
+double log(double x)
+{
+    double r;
+    if (x > 0 && x <= DBL_MAX && math::quickLog(x, r))
+        return r;
+    if (math::logOutside(x, r))
+        return r;
+    return math::value(math::logarithm(x));
+}
+
+float logf(float x)
+{
+    float r;
+    if (x >= FLT_MIN && x <= FLT_MAX && math::quickLogFloat(x, r))
+        return r;
+    return math::single(log(x));
+}
+
+}

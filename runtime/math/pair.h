@@ -50,16 +50,23 @@ inline double upperHalf(double x) { return fromBits(bits(x) & ~uint64_t{0x7fffff
 // round, and hi = c - d is one in [1 - 2^-24, 2], exact; lo = x - hi is
 // below an ulp of d, 2^-25 (2^-24 when d is past 2^28, where hi is a
 // multiple of 2^-24), and a multiple of 2^-52. Beyond 2^995, where c would
-// overflow, and where double arithmetic is the machine's own (on ARM moving
-// the bits costs less than the four operations), the bits are cut instead.
+// overflow, and on ARM, where a double moves to the integer registers whole
+// and cutting its bits costs less than the four operations, the bits are
+// cut instead (i386 moves them in halves, each way).
 struct Split {
     double hi, lo;
 };
 
+#ifdef __arm__
+constexpr bool bitsAreCheap = true;
+#else
+constexpr bool bitsAreCheap = false;
+#endif
+
 [[gnu::always_inline]] inline Split split(double x)
 {
     x = narrow(x);
-    if (FLT_EVAL_METHOD == 0 || !(__builtin_fabs(x) < 0x1p995)) {
+    if (bitsAreCheap || !(__builtin_fabs(x) < 0x1p995)) {
         double h = upperHalf(x);
         return {h, x - h};
     }
@@ -136,8 +143,30 @@ inline Pair squareRoot(Pair a)
     return quickSum(h, ((a.hi - hh.hi) - hh.lo + a.lo) / (2 * h));
 }
 
-// The double nearest hi + lo.
-inline double value(Pair a) { return narrow(a.hi + a.lo); }
+// The double nearest hi + lo. Where double operations round once that is
+// their sum. The x87 rounds the sum to 64 bits and then, storing it, to 53,
+// and a sum within 2^-12 ulp of a point halfway between two doubles can end
+// on the wrong one of them. So there the excess of hi + lo over the stored sum
+// r decides, against half the gap to r's neighbour on its side: as lo
+// against that half less hi - r, every term exact (r is within an ulp or two
+// of hi, and the gaps are powers of two beside r's ulp).
+inline double value(Pair a)
+{
+    double r = narrow(a.hi + a.lo);
+    if constexpr (FLT_EVAL_METHOD != 0) {
+        if (r == 0 || !__builtin_isfinite(r))
+            return r;
+        uint64_t b = bits(r);
+        double above = fromBits(r > 0 ? b + 1 : b - 1), below = fromBits(r > 0 ? b - 1 : b + 1);
+        double d = a.hi - r, over = (above - r) * 0.5 - d, under = (below - r) * 0.5 - d;
+        bool odd = b & 1;
+        if (a.lo > over || (a.lo == over && odd))
+            return above;
+        if (a.lo < under || (a.lo == under && odd))
+            return below;
+    }
+    return r;
+}
 
 // The fast paths' rounding test: true, and in r the double nearest a, when
 // every value within bound of a rounds to that same normal double, so that
@@ -159,14 +188,18 @@ inline bool surelyRounded(Pair a, double bound, double &r)
     return true;
 }
 
-// c[0] + c[1] x + ... + c[N-1] x^(N-1), by Horner's rule in double.
-template <size_t N> double polynomial(double x, const double (&c)[N])
+// r x^I + c[I-1] x^(I-1) + ... + c[0], by Horner's rule in double, one
+// step a term: written out, as the compiler keeps a loop over a few terms.
+template <size_t I, size_t N> [[gnu::always_inline]] inline double horner(double x, const double (&c)[N], double r)
 {
-    double r = c[N - 1];
-    for (size_t i = N - 1; i-- > 0;)
-        r = r * x + c[i];
-    return r;
+    if constexpr (I == 0)
+        return r;
+    else
+        return horner<I - 1>(x, c, r * x + c[I - 1]);
 }
+
+// c[0] + c[1] x + ... + c[N-1] x^(N-1).
+template <size_t N> double polynomial(double x, const double (&c)[N]) { return horner<N - 1>(x, c, c[N - 1]); }
 
 // The same for a polynomial whose leading coefficients head[0..H) carry
 // more bits than a double: those steps run in double-double, the rest (the

@@ -28,8 +28,12 @@ double tgamma(double x)
         return math::domainError();
     if (x > 0x1.573fae561f647p+7)  // gamma x > DBL_MAX from 171.6243769563027 on
         return math::ranged(HUGE_VAL);
-    if (__builtin_fabs(x) < 0x1p-60)  // gamma x = 1/x - 0.577... + O(x): the rest is below 2^-60 of it
-        return math::ranged(math::narrow(1 / x));
+    // gamma x = 1/x - 0.577... + O(x): the rest is below 2^-60 of it, but
+    // can still tip 1/x from just past a halfway point to below it.
+    if (__builtin_fabs(x) < 0x1p-60) {
+        double q = math::narrow(1 / x);
+        return math::ranged(isinf(q) ? q : math::value(math::Pair{1, 0} / math::Pair{x, 0} - 0x1.2788cfc6fb619p-1));
+    }
     if (x >= 10)
         return math::toDouble(math::exponential(math::logGammaLarge({x, 0})));
     if (x <= -20)

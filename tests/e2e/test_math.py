@@ -7,7 +7,8 @@ errno must say ERANGE exactly where the result overflowed or underflowed
 (subnormal, or zero for a nonzero exact value). The report gives each
 function's worst error in ulps of the exact value and where it happened.
 TOSK_MATH_SEED=<n> repeats a run; TOSK_MATH_CASES=<n> sets the number of
-random cases per function (hard cases come on top)."""
+random cases per function (hard cases come on top). On i386 every case runs
+on both copies of the library, SSE2's and the x87's."""
 import math
 import os
 import random
@@ -26,6 +27,9 @@ DRIVER = target.test_program("math_driver")
 NAN_GUEST = os.path.join(target.BUILD, "guests", "math_nan.exe")
 NAN_SOURCE = os.path.join(target.ROOT, "tests", "guests", "math_nan.c")
 CASES = int(os.environ.get("TOSK_MATH_CASES", 1000))
+# The library's copies, as the driver's argument: the one the processor
+# selects (on i386 SSE2's, where it has SSE2), and on i386 the x87's.
+COPIES = ("", "x87") if target.ARCH == "i386" else ("",)
 ERANGE = 34
 PRECISION = 320  # bits for the oracle: far beyond double's 53 and any near-halfway case here
 
@@ -401,8 +405,9 @@ def generators(c):
     }
 
 
-def run_driver(lines):
-    p = target.run(DRIVER, input="".join(line + "\n" for line in lines).encode(), timeout=600)
+def run_driver(lines, copy):
+    args = [copy] if copy else []
+    p = target.run(DRIVER, *args, input="".join(line + "\n" for line in lines).encode(), timeout=600)
     assert p.returncode == 0, p.stderr
     return p.stdout.decode().splitlines()
 
@@ -424,13 +429,13 @@ class Report:
 class MathTest(unittest.TestCase):
     maxDiff = None
 
-    def check_function(self, base, fmt, args_list, failures):
+    def check_function(self, base, fmt, args_list, failures, copy):
         name = base if fmt is DOUBLE else base + "f"
         oracle, exact = ORACLES.get(base), EXACT.get(base)
         lines = [" ".join([name] + [fmt.hex(a) if isinstance(a, float) else str(a) for a in args])
                  for args in args_list]
-        report = Report(name)
-        for args, answer in zip(args_list, run_driver(lines)):
+        report = Report(f"{name} ({copy})" if copy else name)
+        for args, answer in zip(args_list, run_driver(lines, copy)):
             bits, errno = answer.split()
             got = fmt.value(int(bits, 16))
             errno = int(errno)
@@ -454,7 +459,7 @@ class MathTest(unittest.TestCase):
                     error = fmt.ulps(got, value)
             report.add(error, args)
             if not ok:
-                failures.append(f"{name}({', '.join(map(repr, args))}) = {got!r}, expected {want!r}")
+                failures.append(f"{report.name}({', '.join(map(repr, args))}) = {got!r}, expected {want!r}")
             nonzero = value != 0
             underflow = math.isfinite(got) and nonzero and abs(got) < fmt.smallest_normal
             overflow = math.isinf(got)
@@ -462,7 +467,8 @@ class MathTest(unittest.TestCase):
                 underflow = False
             expected_errno = ERANGE if underflow or overflow else 0
             if errno != expected_errno:
-                failures.append(f"{name}({', '.join(map(repr, args))}) = {got!r}: errno {errno}, expected {expected_errno}")
+                failures.append(f"{report.name}({', '.join(map(repr, args))}) = {got!r}: errno {errno}, "
+                                f"expected {expected_errno}")
         print(report.line(), flush=True)
 
     @staticmethod
@@ -489,8 +495,19 @@ class MathTest(unittest.TestCase):
                     cases = [make() for _ in range(CASES)] + hard
                     cases = [args for args in cases
                              if all(fits(fmt, a) for a in args if isinstance(a, float))]
-                    self.check_function(name, fmt, cases, failures)
+                    for copy in COPIES:
+                        self.check_function(name, fmt, cases, failures, copy)
         self.assertEqual(failures[:40], [], f"{len(failures)} failures, seed {seed}")
+
+
+@unittest.skipUnless(target.ARCH == "i386", "one copy of the library but on i386")
+class X87Copy(unittest.TestCase):
+    def test_exact_cases(self):
+        # tests/runtime/test_math runs the copy the processor selects; here
+        # the same cases on the x87's.
+        p = target.run(target.test_program("test_math"), "x87")
+        self.assertEqual(p.returncode, 0, p.stdout.decode()[-2000:])
+        self.assertTrue(p.stdout.decode().endswith(" passed, 0 failed\n"), p.stdout.decode()[-2000:])
 
 
 class InvalidNaN(unittest.TestCase):

@@ -4,6 +4,8 @@
 // A case is one line: a function's name, then its arguments, each a double
 // as 16 hex digits of its bits, a float as 8, an int or long in decimal.
 // The answer is one line: the result the same way, and errno after the call.
+// On i386 the argument x87 runs the library's x87 copy where the processor
+// has SSE2 too.
 #include <errno.h>
 #include <math.h>
 #include <stdint.h>
@@ -11,6 +13,9 @@
 #include "tests/runtime/fields.h"
 #include "tests/runtime/report.h"
 #include "sys/syscall.h"
+#ifdef __i386__
+#include "mathcopy.h"
+#endif
 
 namespace {
 
@@ -212,8 +217,12 @@ void run(char *line)
 
 }  // namespace
 
-int main(int, char **)
+int main([[maybe_unused]] int argc, [[maybe_unused]] char **argv)
 {
+#ifdef __i386__
+    if (argc > 1 && !strcmp(argv[1], "x87"))
+        __mathCopy = 0;
+#endif
     forEachInputLine(run);
     report::flush();
     return 0;

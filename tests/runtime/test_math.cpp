@@ -1,14 +1,19 @@
 // <math.h> on the cases C fixes exactly: signed zeros, infinities, NaNs,
 // poles, the exact values, and what errno says for each (EDOM, ERANGE or
 // nothing). Results compare by their bits, so -0 is not +0. The accuracy of
-// ordinary arguments is tests/e2e/test_math.py's.
+// ordinary arguments is tests/e2e/test_math.py's. On i386 the argument x87
+// runs the library's x87 copy where the processor has SSE2 too.
 #include <errno.h>
 #include <float.h>
 #include <limits.h>
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <string.h>
 #include "tests/runtime/check.h"
+#ifdef __i386__
+#include "mathcopy.h"
+#endif
 
 namespace {
 
@@ -201,6 +206,9 @@ const Unary<double> unary[] = {
     U(tgamma, 172.0, inf, ERANGE),
     U(tgamma, -200.5, -0.0, ERANGE),
     U(tgamma, 0x1p-1074, inf, ERANGE),
+    // 1/x lies just past the point halfway to its upper neighbour; the
+    // -0.577 of gamma brings the result back below it.
+    U(tgamma, 0x1.fffffffffffffp-61, 0x1p60, 0),
     U(lgamma, 1.0, 0.0, 0),
     U(lgamma, 2.0, 0.0, 0),
     U(lgamma, 0.0, inf, ERANGE),
@@ -244,6 +252,15 @@ const Unary<double> unary[] = {
     U(logb, -0x1.8p5, 5.0, 0),
     U(fabs, -0.0, 0.0, 0),
     U(fabs, -inf, inf, 0),
+    // Results within 2^-12 ulp of a point halfway between two doubles, which
+    // the x87's rounding to 64 bits puts on that point: rounded once all the
+    // same, to the nearest.
+    U(sin, 0x1.6bd07bb061c7dp+41, 0x1.fbf7a35b0a159p-1, 0),
+    U(acos, -0x1.a738b0ed0682cp-1, 0x1.459ca92623b0dp+1, 0),
+    U(exp, -0x1.059bd0c2e0702p+9, 0x1.1d6d9c1a429bfp-755, 0),
+    U(log2, 0x1.019de7c3473f7p-367, -0x1.6efdacbd15d57p+8, 0),
+    U(log1p, 0x1.3ad38bf2fd1aap+30, 0x1.5005285ed78f1p+4, 0),
+    U(cbrt, 0x1.1ee06e3390dc7p-176, 0x1.4f04a848ff633p-59, 0),
 };
 
 const Unary<float> unaryFloat[] = {
@@ -385,6 +402,11 @@ const Binary<double> binary[] = {
     B(fdim, qnan, 1.0, qnan, 0),
     B(fdim, 1.0, 0x1.0000000000001p-54, 0x1.fffffffffffffp-1, 0),
     B(fdim, 3 * least, least, 2 * least, 0),
+    // Near halfway between two doubles, as for the unary functions above.
+    B(atan2, 0x1.f75894959fa01p-6, 0x1.4f90630c0da19p-4, 0x1.6f619420acb0bp-2, 0),
+    B(atan2, -0x1.98a1979b90b06p-11, 0x1.36c2ad291a415p-12, -0x1.351a710673b59p+0, 0),
+    B(pow, 0x1.e1ddc9274e8dap+2, -0x1.6424762c643ddp+5, 0x1.44915821b5fcbp-130, 0),
+    B(hypot, -0x1.369bb640d933bp-2, 0x1.cc7e345f600e2p-5, 0x1.3be59886668f3p-2, 0),
     B(copysign, 1.0, -0.0, -1.0, 0),
     B(copysign, -inf, 0.0, inf, 0),
     B(copysign, -0.0, 1.0, 0.0, 0),
@@ -664,8 +686,12 @@ void classification()
 
 }  // namespace
 
-int main(int, char **)
+int main([[maybe_unused]] int argc, [[maybe_unused]] char **argv)
 {
+#ifdef __i386__
+    if (argc > 1 && !strcmp(argv[1], "x87"))
+        __mathCopy = 0;
+#endif
     run(unary);
     run(unaryFloat);
     run(binary);
