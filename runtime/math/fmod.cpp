@@ -1,6 +1,6 @@
 #include "math/remainder.h"
 #ifdef __i386__
-#include "fprem.h"
+#include "arch/i386/fprem.h"
 #endif
 
 extern "C" {

@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "tools/elf2aout.h"
 #include "loader/area.h"
+#include "tools/elf2aout.h"
 
 namespace {
 

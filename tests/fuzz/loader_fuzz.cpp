@@ -30,12 +30,12 @@
 #include <string>
 #include <vector>
 
+#include "internal/userfiles.h"
 #include "loader/aout.h"
 #include "loader/area.h"
 #include "loader/exeload.h"
 #include "mem/mm.h"
 #include "sys/syscall.h"
-#include "internal/userfiles.h"
 
 static_assert(sizeof(void *) == 4, "the loader and its memory manager are 32-bit code");
 

@@ -21,10 +21,10 @@
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
-#include "tests/runtime/fields.h"
-#include "tests/runtime/report.h"
 #include "internal/stream.h"
 #include "sys/syscall.h"
+#include "tests/runtime/fields.h"
+#include "tests/runtime/report.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <math.h>
 #include <stdint.h>
 #include <string.h>
+#include "sys/syscall.h"
 #include "tests/runtime/fields.h"
 #include "tests/runtime/report.h"
-#include "sys/syscall.h"
 #ifdef __i386__
-#include "mathcopy.h"
+#include "arch/i386/mathcopy.h"
 #endif
 
 namespace {

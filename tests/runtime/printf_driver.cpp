@@ -13,9 +13,9 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
+#include "sys/syscall.h"
 #include "tests/runtime/fields.h"
 #include "tests/runtime/report.h"
-#include "sys/syscall.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include "sys/syscall.h"
 #include "tests/runtime/fields.h"
 #include "tests/runtime/report.h"
-#include "sys/syscall.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // A program of its own, so that the pool starts fresh.
 #include <stdlib.h>
 #include <string.h>
-#include "tests/runtime/check.h"
 #include "mem/mm.h"
+#include "tests/runtime/check.h"
 
 namespace {
 

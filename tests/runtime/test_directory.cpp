@@ -1,8 +1,8 @@
 // The directory search through the DTA and the directory operations.
 #include <string.h>
-#include "tests/runtime/check.h"
 #include "services/services.h"
 #include "sys/syscall.h"
+#include "tests/runtime/check.h"
 
 namespace {
 

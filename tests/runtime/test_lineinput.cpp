@@ -3,9 +3,9 @@
 // failed echo, what stays in standard output's buffer). Typing itself is
 // tested through a pseudo-terminal (tests/e2e/test_lineinput.py).
 #include <stdio.h>
+#include "internal/stream.h"
 #include "tests/runtime/check.h"
 #include "tests/runtime/files.h"
-#include "internal/stream.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string.h>
 #include "tests/runtime/check.h"
 #ifdef __i386__
-#include "mathcopy.h"
+#include "arch/i386/mathcopy.h"
 #endif
 
 namespace {

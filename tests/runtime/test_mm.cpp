@@ -4,9 +4,9 @@
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
-#include "tests/runtime/check.h"
-#include "mem/freeindex.h"
 #include "internal/pool.h"
+#include "mem/freeindex.h"
+#include "tests/runtime/check.h"
 
 namespace {
 

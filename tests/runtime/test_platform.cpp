@@ -3,9 +3,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include "tests/runtime/check.h"
 #include "internal/pool.h"
 #include "sys/syscall.h"
+#include "tests/runtime/check.h"
 
 namespace {
 

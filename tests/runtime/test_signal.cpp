@@ -4,8 +4,8 @@
 #include <errno.h>
 #include <limits.h>
 #include <signal.h>
-#include "tests/runtime/check.h"
 #include "internal/sig.h"
+#include "tests/runtime/check.h"
 
 namespace {
 

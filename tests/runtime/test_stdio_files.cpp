@@ -4,9 +4,9 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
+#include "internal/stream.h"
 #include "tests/runtime/check.h"
 #include "tests/runtime/files.h"
-#include "internal/stream.h"
 
 namespace {
 

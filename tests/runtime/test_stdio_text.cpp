@@ -2,9 +2,9 @@
 // across separate reads of a pipe; transfers that bypass the buffer.
 #include <stdio.h>
 #include <string.h>
+#include "internal/stream.h"
 #include "tests/runtime/check.h"
 #include "tests/runtime/files.h"
-#include "internal/stream.h"
 
 namespace {
 

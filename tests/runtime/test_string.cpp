@@ -6,8 +6,8 @@
 #include <stdint.h>
 #include <string.h>
 #include "arch.h"
-#include "tests/runtime/check.h"
 #include "sys/syscall.h"
+#include "tests/runtime/check.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <limits.h>
 #include <string.h>
 #include <time.h>
-#include "tests/runtime/check.h"
 #include "sys/syscall.h"
+#include "tests/runtime/check.h"
 
 namespace {
 

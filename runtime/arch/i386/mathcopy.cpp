@@ -1,5 +1,5 @@
 #include <cpuid.h>
-#include "mathcopy.h"
+#include "arch/i386/mathcopy.h"
 
 int __mathCopy = -1;
 
