@@ -174,6 +174,18 @@ alignas(64) unsigned char longBuf[apart + 64 + longest + 4160 + 16], longWant[si
 // area written included.
 bool longSame(size_t from, size_t n) { return ref::same(longBuf + from, longWant + from, n); }
 
+// A memmove within longBuf from s to d, against what it should leave there,
+// the guards around both areas included.
+bool movedRight(size_t d, size_t s, size_t n)
+{
+    size_t from = (s < d ? s : d) - 16, span = n + 32 + (s < d ? d - s : s - d);
+    fill(longBuf + from, span);
+    memcpy(longWant + from, longBuf + from, span);
+    for (size_t k = 0; k < n; k++)
+        longWant[d + k] = longBuf[s + k];
+    return memmove(longBuf + d, longBuf + s, n) == longBuf + d && longSame(from, span);
+}
+
 void testLongRuns()
 {
     Sweep cpy{"memcpy of long runs"}, set{"memset of long runs"}, move{"memmove of long runs, both ways"};
@@ -199,16 +211,25 @@ void testLongRuns()
             set.expect(memset(longBuf + da, 0xa5, n) == longBuf + da && longSame(0, da + n + 16), 0xa5, da, n);
 
             for (long shift : shifts) {
-                size_t s = 4160 + da, d = s + shift;
-                size_t from = (s < d ? s : d) - 16, span = n + 32 + (s < d ? d - s : s - d);
-                fill(longBuf + from, span);
-                memcpy(longWant + from, longBuf + from, span);
-                for (size_t k = 0; k < n; k++)
-                    longWant[d + k] = longBuf[s + k];
-                void *r = memmove(longBuf + d, longBuf + s, n);
-                move.expect(r == longBuf + d && longSame(from, span), da, shift + 10000, n);
+                size_t s = 4160 + da;
+                move.expect(movedRight(s + shift, s, n), da, shift + 10000, n);
             }
         }
+}
+
+// Moves by 1 to 64 bytes either way, so that the areas overlap within one
+// 64-byte block, from each source offset in 8 bytes (the destination then
+// meets every offset in a 64-byte line and every word alignment pair), at
+// lengths on both sides of one, two and three blocks.
+void testNearMoves()
+{
+    Sweep sweep{"memmove by 1 to 64 bytes, both ways"};
+    const size_t runs[] = {16, 63, 64, 65, 127, 128, 129, 191, 192, 193, 1000};
+    for (long shift = -64; shift <= 64; shift++)
+        for (size_t sa = 0; sa < 8; sa++)
+            for (size_t n : runs)
+                if (shift)
+                    sweep.expect(movedRight(128 + sa + shift, 128 + sa, n), sa, shift + 100, n);
 }
 
 void testMemcmp()
@@ -580,6 +601,7 @@ void testAll()
     testMemmove();
     testMemset();
     testLongRuns();
+    testNearMoves();
     testMemcmp();
     testMemchr();
     testStrlen();

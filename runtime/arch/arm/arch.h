@@ -43,12 +43,15 @@ inline void noteAuxiliary(unsigned long type, unsigned long value)
         __hwcap = value;
 }
 
-// 64-byte blocks through NEON, where the processor has it: memcpy uses them
-// for long copies. Any alignment; n a multiple of 64.
+// 64-byte blocks through NEON, where the processor has it: memcpy hands
+// them its long copies (any alignment, n a multiple of 64), memmove its
+// overlapping runs of at least 64 bytes (any alignment and length).
 #define TOSK_SIMD_COPY 64
+#define TOSK_SIMD_MOVE 64
 namespace simd {
 bool available();
 void copy(unsigned char *d, const unsigned char *s, size_t n);
+void move(unsigned char *d, const unsigned char *s, size_t n);
 }
 #endif
 
