@@ -48,6 +48,18 @@ inline uint32_t loadUnaligned(const void *p) { return *static_cast<const Unalign
 inline void store(void *p, uint32_t w) { *static_cast<Aligned *>(p) = w; }
 inline void storeUnaligned(void *p, uint32_t w) { *static_cast<Unaligned *>(p) = w; }
 
+// Four words from s to the aligned d, all loaded before any is stored: a
+// step that is right in either direction, whatever the overlap.
+inline void copyFour(unsigned char *d, const unsigned char *s)
+{
+    uint32_t a = loadUnaligned(s), b = loadUnaligned(s + 4);
+    uint32_t c = loadUnaligned(s + 8), e = loadUnaligned(s + 12);
+    store(d, a);
+    store(d + 4, b);
+    store(d + 8, c);
+    store(d + 12, e);
+}
+
 // Copies n <= 16 bytes with no loop: words (or bytes) from both ends,
 // overlapping in the middle. The areas must not overlap.
 inline void copyShort(unsigned char *d, const unsigned char *s, size_t n)

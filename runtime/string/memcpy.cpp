@@ -3,21 +3,6 @@
 #include "arch.h"
 #include "internal/word.h"
 
-namespace {
-
-// Four words from s to the aligned d.
-inline void fourWords(unsigned char *d, const unsigned char *s)
-{
-    uint32_t a = word::loadUnaligned(s), b = word::loadUnaligned(s + 4);
-    uint32_t c = word::loadUnaligned(s + 8), e = word::loadUnaligned(s + 12);
-    word::store(d, a);
-    word::store(d + 4, b);
-    word::store(d + 8, c);
-    word::store(d + 12, e);
-}
-
-}  // namespace
-
 // Small copies take no loop. Longer ones align the destination (an
 // unaligned word first, then on from the first aligned byte after it), copy
 // sixteen words at a time, since long loops pay for their branches (an
@@ -50,13 +35,13 @@ extern "C" void *memcpy(void *__restrict dst, const void *__restrict src, size_t
     }
 #endif
     for (; n >= 4 * four; n -= 4 * four, d += 4 * four, s += 4 * four) {
-        fourWords(d, s);
-        fourWords(d + four, s + four);
-        fourWords(d + 2 * four, s + 2 * four);
-        fourWords(d + 3 * four, s + 3 * four);
+        word::copyFour(d, s);
+        word::copyFour(d + four, s + four);
+        word::copyFour(d + 2 * four, s + 2 * four);
+        word::copyFour(d + 3 * four, s + 3 * four);
     }
     for (; n >= four; n -= four, d += four, s += four)
-        fourWords(d, s);
+        word::copyFour(d, s);
     for (; n >= word::size; n -= word::size, d += word::size, s += word::size)
         word::store(d, word::loadUnaligned(s));
     word::storeUnaligned(lastAt, last);

@@ -7,18 +7,6 @@ namespace {
 
 constexpr size_t four = 4 * word::size;
 
-// Four words from s to the aligned d, all loaded before any is stored: a
-// step that is right in either direction, whatever the overlap.
-inline void fourWords(unsigned char *d, const unsigned char *s)
-{
-    uint32_t a = word::loadUnaligned(s), b = word::loadUnaligned(s + 4);
-    uint32_t c = word::loadUnaligned(s + 8), e = word::loadUnaligned(s + 12);
-    word::store(d, a);
-    word::store(d + 4, b);
-    word::store(d + 8, c);
-    word::store(d + 12, e);
-}
-
 }  // namespace
 
 // Disjoint areas go to memcpy. Overlapping ones go to the arch's SIMD blocks
@@ -49,8 +37,8 @@ extern "C" void *memmove(void *dst, const void *src, size_t n)
         for (; n && !word::aligned(d); n--)
             *d++ = *s++;
         for (; n >= 2 * four; n -= 2 * four, d += 2 * four, s += 2 * four) {
-            fourWords(d, s);
-            fourWords(d + four, s + four);
+            word::copyFour(d, s);
+            word::copyFour(d + four, s + four);
         }
         for (; n >= word::size; n -= word::size, d += word::size, s += word::size)
             word::store(d, word::loadUnaligned(s));
@@ -64,8 +52,8 @@ extern "C" void *memmove(void *dst, const void *src, size_t n)
         for (; n >= 2 * four; n -= 2 * four) {
             d -= 2 * four;
             s -= 2 * four;
-            fourWords(d + four, s + four);
-            fourWords(d, s);
+            word::copyFour(d + four, s + four);
+            word::copyFour(d, s);
         }
         for (; n >= word::size; n -= word::size) {
             d -= word::size;
