@@ -82,10 +82,9 @@ __attribute__((target("fpu=neon"))) void simd::copy(unsigned char *d, const unsi
 }
 
 // The blocks in between start at the destination's first 64-byte boundary
-// (or end at its last one, downwards); the first
-// and the last 64 bytes, which cover what is left at either end, are loaded
-// before the loop and stored after it, so every byte is read before any
-// store reaches it.
+// (or end at its last one, downwards); the first and the last 64 bytes,
+// which cover what is left at either end, are loaded before the loop and
+// stored after it, so every byte is read before any store reaches it.
 __attribute__((target("fpu=neon"))) void simd::move(unsigned char *d, const unsigned char *s, size_t n)
 {
     Block first = load(s), last = load(s + n - block);
