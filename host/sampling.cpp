@@ -20,6 +20,7 @@
 namespace {
 
 using profile::Kind;
+using profile::Known;
 using profile::Place;
 
 HostServices inner, noted;
@@ -41,6 +42,13 @@ constexpr int processClock = 2;  // CLOCK_PROCESS_CPUTIME_ID
 constexpr unsigned probes = 32;  // places looked at before a sample counts as lost
 constexpr uintptr_t walked = 64 * 1024;  // bytes of stack looked at, at most, for the guest's call
 
+// A code address's Thumb bit on ARM; on i386 every bit is the address's.
+#if defined(__i386__)
+constexpr uintptr_t thumbBit = 0;
+#else
+constexpr uintptr_t thumbBit = 1;
+#endif
+
 void noteStarting();
 
 template <typename T> struct Starting;
@@ -54,14 +62,16 @@ template <typename R, typename... A> struct Starting<R (*)(A...)> {
 
 // ---- the programs
 
+Known known() { return {programs, programCount, textLow, textHigh, entries}; }
+
 // 1 + the index of the newest program whose text holds `at`; 0 for none.
-unsigned programAt(uintptr_t at)
+unsigned programAt(const Known &k, uintptr_t at)
 {
-    if (at < textLow || at >= textHigh)
+    if (at < k.textLow || at >= k.textHigh)
         return 0;
-    for (unsigned i = programCount; i-- > 0;) {
-        uintptr_t image = reinterpret_cast<uintptr_t>(programs[i].image);
-        if (at >= image && at - image < programs[i].text)
+    for (unsigned i = k.programCount; i-- > 0;) {
+        uintptr_t image = reinterpret_cast<uintptr_t>(k.programs[i].image);
+        if (at >= image && at - image < k.programs[i].text)
             return i + 1;
     }
     return 0;
@@ -113,8 +123,8 @@ void add(const RunningProgram &p)
 // the command buffer, its image the heap block that holds that function.
 void noteStarting()
 {
-    uintptr_t main = reinterpret_cast<uintptr_t>(*inner.genmain) & ~uintptr_t(1);
-    if (!main || programAt(main) == 1)  // the front end's own load
+    uintptr_t main = reinterpret_cast<uintptr_t>(*inner.genmain) & ~thumbBit;
+    if (!main || programAt(known(), main) == 1)  // the front end's own load
         return;
     const mmChunk *block = blockHolding(main);
     if (!block)
@@ -130,8 +140,8 @@ void noteStarting()
         return;
     static RunningProgram started;
     exeload::describe(started, name, image, h);
-    if (unsigned known = programAt(main)) {
-        const RunningProgram &k = programs[known - 1];
+    if (unsigned program = programAt(known(), main)) {
+        const RunningProgram &k = programs[program - 1];
         if (k.image == image && k.text == h.text && !strcmp(k.path, started.path))
             return;  // run again where it was
     }
@@ -160,9 +170,9 @@ void count(const Place &p)
     lost = lost + 1;
 }
 
-uint32_t offsetIn(unsigned program, uintptr_t at)
+uint32_t offsetIn(const Known &k, unsigned program, uintptr_t at)
 {
-    return static_cast<uint32_t>(at - reinterpret_cast<uintptr_t>(programs[program - 1].image));
+    return static_cast<uint32_t>(at - reinterpret_cast<uintptr_t>(k.programs[program - 1].image));
 }
 
 // ---- the guest's call into a slot
@@ -216,13 +226,13 @@ unsigned trampolineSlot(const RunningProgram &p, uint32_t t)
 // ARM with its Thumb bit) went to, through a trampoline of the same
 // program; 0 when the word is no such return address. `program` is then
 // the program's index + 1.
-unsigned slotCalledBefore(uintptr_t ret, unsigned &program)
+unsigned slotCalledBefore(const Known &k, uintptr_t ret, unsigned &program)
 {
-    program = programAt(ret & ~uintptr_t(1));
+    program = programAt(k, ret & ~thumbBit);
     if (!program)
         return 0;
-    const RunningProgram &p = programs[program - 1];
-    uint32_t at = offsetIn(program, ret & ~uintptr_t(1));
+    const RunningProgram &p = k.programs[program - 1];
+    uint32_t at = offsetIn(k, program, ret & ~thumbBit);
     const unsigned char *b = p.image + at;
     int64_t target;
 #if defined(__i386__)
@@ -266,33 +276,30 @@ uintptr_t stackEnd(uintptr_t sp)
     return end - sp > walked ? sp + walked : end;
 }
 
-// The guest's call into the slot that tosk's code at the interrupted place
-// runs for: the link register when it qualifies (ARM), else the first word
-// of the stack from sp up that does. False when none does.
-bool slotRunning(const void *context, uintptr_t pc, Place &p)
+}  // namespace
+
+bool profile::slotCalled(const Known &k, uintptr_t pc, uintptr_t ret, const uintptr_t *stack, size_t words, Place &p)
 {
     // A host frame's words that it has not written yet may hold a return
     // address of an older call: a candidate whose slot's function is the
     // nearest one at or before pc is taken before the first one found,
-    // looked for up to `further` bytes beyond the first.
-    constexpr uintptr_t further = 2048;
+    // looked for up to `further` words beyond the first.
+    constexpr size_t further = 2048 / sizeof(uintptr_t);
     unsigned program = 0, slot = 0, first = 0, firstProgram = 0;
-    uintptr_t ret = interruptedReturn(context), firstRet = 0, limit = 0;
-    uintptr_t near = 0;
+    uintptr_t firstRet = 0, near = 0;
     for (unsigned i = 0; i < TOSK_SLOT_COUNT; i++)
-        near = entries[i] <= pc && entries[i] > near ? entries[i] : near;
-    if (ret && (slot = slotCalledBefore(ret, program)) && entries[slot - 1] != near)
+        near = k.entries[i] <= pc && k.entries[i] > near ? k.entries[i] : near;
+    if (ret && (slot = slotCalledBefore(k, ret, program)) && k.entries[slot - 1] != near)
         first = slot, firstProgram = program, firstRet = ret, slot = 0;
-    uintptr_t sp = interruptedStack(context) & ~uintptr_t(3), end = stackEnd(sp);
-    limit = first ? sp + further : end;
-    for (uintptr_t at = sp; !slot && at + 4 <= end && at < limit; at += 4) {
-        ret = *reinterpret_cast<const uintptr_t *>(at);
-        if (ret < textLow || ret >= textHigh || !(slot = slotCalledBefore(ret, program)) ||
-            entries[slot - 1] == near)
+    size_t limit = first ? further : words;
+    for (size_t i = 0; !slot && i < words && i < limit; i++) {
+        ret = stack[i];
+        if (ret < k.textLow || ret >= k.textHigh || !(slot = slotCalledBefore(k, ret, program)) ||
+            k.entries[slot - 1] == near)
             continue;
         if (!first) {
             first = slot, firstProgram = program, firstRet = ret;
-            limit = at + further;
+            limit = i + further;
         }
         slot = 0;
     }
@@ -300,9 +307,20 @@ bool slotRunning(const void *context, uintptr_t pc, Place &p)
         slot = first, program = firstProgram, ret = firstRet;
     if (!slot)
         return false;
-    p = {offsetIn(program, ret & ~uintptr_t(1)), profile::noCaller, static_cast<uint16_t>(program),
+    p = {offsetIn(k, program, ret & ~thumbBit), noCaller, static_cast<uint16_t>(program),
          static_cast<uint8_t>(slot - 1), Kind::service, 0};
     return true;
+}
+
+namespace {
+
+// The guest's call into the slot that tosk's code at the interrupted place
+// runs for, from the link register (ARM) and the interrupted stack.
+bool slotRunning(const Known &k, const void *context, uintptr_t pc, Place &p)
+{
+    uintptr_t sp = interruptedStack(context) & ~uintptr_t(3), end = stackEnd(sp);
+    size_t words = end ? (end - sp) / sizeof(uintptr_t) : 0;
+    return profile::slotCalled(k, pc, interruptedReturn(context), reinterpret_cast<const uintptr_t *>(sp), words, p);
 }
 
 void onSample(int, void *, void *context)
@@ -310,13 +328,14 @@ void onSample(int, void *, void *context)
     uintptr_t pc = interruptedAt(context), ret = interruptedReturn(context);
     Place p{static_cast<uint32_t>(pc), profile::noCaller, 0, 0, Kind::host, 0};
     uintptr_t low = reinterpret_cast<uintptr_t>(__memmgr.low), high = reinterpret_cast<uintptr_t>(__memmgr.high);
-    if (unsigned program = programAt(pc)) {
-        p = {offsetIn(program, pc), profile::noCaller, static_cast<uint16_t>(program), 0, Kind::guest, 0};
-        if (ret && programAt(ret & ~uintptr_t(1)) == program)
-            p.caller = offsetIn(program, ret);
+    const Known k = known();
+    if (unsigned program = programAt(k, pc)) {
+        p = {offsetIn(k, program, pc), profile::noCaller, static_cast<uint16_t>(program), 0, Kind::guest, 0};
+        if (ret && programAt(k, ret & ~thumbBit) == program)
+            p.caller = offsetIn(k, program, ret);
     } else if (pc >= low && pc < high) {
         p.kind = Kind::heap;
-    } else if (!slotRunning(context, pc, p)) {
+    } else if (!slotRunning(k, context, pc, p)) {
         p.at = 0;  // tosk, its slot unknown: one place
     }
     count(p);
@@ -377,7 +396,7 @@ HostServices *profile::table(const HostServices &table, const RunningProgram &ho
     inner = noted = table;
     noted.their_start = &Starting<decltype(noted.their_start)>::slot;
 #define TOSK_SLOT(index, name, kind, type) TOSK_PROFILE_##kind(index, name)
-#define TOSK_PROFILE_FUNC(index, name) entries[index] = reinterpret_cast<uintptr_t>(table.name) & ~uintptr_t(1);
+#define TOSK_PROFILE_FUNC(index, name) entries[index] = reinterpret_cast<uintptr_t>(table.name) & ~thumbBit;
 #define TOSK_PROFILE_NUMBER(index, name)
 #define TOSK_PROFILE_DATA(index, name)
 #define TOSK_PROFILE_STREAM(index, name)

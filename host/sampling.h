@@ -38,6 +38,27 @@ struct Place {
 };
 static_assert(sizeof(Place) == 16 && TOSK_SLOT_COUNT < 256, "a place is four words; a byte holds a slot");
 
+// What a sample is matched against: the programs known, whose text all
+// lies in [textLow, textHigh), and each slot's function (0 for the slots
+// that are not functions).
+struct Known {
+    const RunningProgram *programs;
+    unsigned programCount;
+    uintptr_t textLow, textHigh;
+    const uintptr_t *entries;  // TOSK_SLOT_COUNT of them
+};
+
+// The guest's call into the slot that tosk's code at `pc` runs for, as a
+// Kind::service place: `ret` (the link register on ARM, 0 for none) when it
+// returns right after a direct call into one of a program's trampolines,
+// else the first of the `words` words from `stack` up that does. A word
+// whose slot's function is the nearest one at or before pc is taken before
+// the first such word when it lies within 2 KiB above it: a host frame's
+// words that it has not written yet may hold the return address of an older
+// call. False when no word qualifies.
+bool slotCalled(const Known &known, uintptr_t pc, uintptr_t ret, const uintptr_t *stack, size_t words,
+                Place &place);
+
 struct Samples {
     const RunningProgram *programs;
     unsigned programCount;
