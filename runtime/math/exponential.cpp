@@ -1,6 +1,6 @@
 // The exponential kernel: e^x = 2^(k/128) e^r, with 2^(j/128) from a table
-// and e^r - 1 from its Taylor series, all in double-double. expf is here
-// too, where its fast path joins it.
+// and e^r - 1 from its Taylor series, all in double-double. exp and expf
+// are here too, where their fast paths join them.
 #include "math/kernels.h"
 
 namespace {
@@ -178,8 +178,14 @@ Scaled exponential(Pair x)
     return expScaled(a.k, expm1Reduced(a.r));
 }
 
-bool quickExpReduced(int k, double r, double error, double &result)
+}  // namespace math
+
+namespace {
+
+// quickExpReduced and quickExp, inline in this file's functions.
+[[gnu::always_inline]] inline bool roundedExpReduced(int k, double r, double error, double &result)
 {
+    using namespace math;
     // e^r - 1 = r + r^2 (1/2 + r/6 + ...), in two independent halves.
     double r2 = r * r;
     double q = r2 * ((0.5 + r * taylor[1]) + r2 * ((taylor[2] + r * taylor[3]) + r2 * taylor[4]));
@@ -195,16 +201,36 @@ bool quickExpReduced(int k, double r, double error, double &result)
     return true;
 }
 
-bool quickExp(double x, double tail, double error, double &result)
+[[gnu::always_inline]] inline bool roundedExp(double x, double tail, double error, double &result)
 {
-    Nearest k = nearest(x * invLn2);
+    math::Nearest k = math::nearest(x * invLn2);
     // Each of the two steps after the exact first rounds by 2^-62 of r.
     double r = ((x - k.value * ln2Hi) - k.value * ln2Lo) + tail;
-    return quickExpReduced(k.integer, r, error + 0x1p-61, result);
+    return roundedExpReduced(k.integer, r, error + 0x1p-61, result);
 }
 
-bool quickExpFloat(double x, uint32_t slack, float &result)
+}  // namespace
+
+namespace math {
+
+bool quickExpReduced(int k, double r, double error, double &result)
 {
+    return roundedExpReduced(k, r, error, result);
+}
+
+bool quickExp(double x, double tail, double error, double &result)
+{
+    return roundedExp(x, tail, error, result);
+}
+
+}  // namespace math
+
+namespace {
+
+// quickExpFloat, inline in expf.
+[[gnu::always_inline]] inline bool roundedExpFloat(double x, uint32_t slack, float &result)
+{
+    using namespace math;
     Nearest k = nearest(x * invLn2);
     double r = (x - k.value * ln2Hi) - k.value * ln2Lo;
     // |r| < 2^-8.5: the series to r^4 leaves out less than 2^-49 and each
@@ -215,6 +241,12 @@ bool quickExpFloat(double x, uint32_t slack, float &result)
     double t = powers[k.integer & 127].hi;
     return surelySingle((t + t * p) * twoTo(k.integer >> 7), (1 << 6) + slack, result);
 }
+
+}  // namespace
+
+namespace math {
+
+bool quickExpFloat(double x, uint32_t slack, float &result) { return roundedExpFloat(x, slack, result); }
 
 Pair expm1Pair(double x)
 {
@@ -229,10 +261,24 @@ Pair expm1Pair(double x)
 
 extern "C" {
 
+double exp(double x)
+{
+    double r;
+    if (math::magnitudeBelow(x, 708.0) && roundedExp(x, 0, 0, r))
+        return r;
+    if (isnan(x))
+        return x;
+    if (x > math::expOverflow)
+        return isinf(x) ? x : math::ranged(HUGE_VAL);
+    if (x < -750)  // e^x is below half the smallest subnormal number
+        return isinf(x) ? 0 : math::ranged(0.0);
+    return math::ranged(math::toDouble(math::exponential({x, 0})));
+}
+
 float expf(float x)
 {
     float r;
-    if (__builtin_fabsf(x) < 87 && math::quickExpFloat(x, 0, r))
+    if (math::magnitudeBelow(x, 87.0f) && roundedExpFloat(x, 0, r))
         return r;
     return math::single(exp(x));
 }

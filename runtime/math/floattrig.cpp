@@ -37,18 +37,16 @@ bool reduce(double x, unsigned &n, double &r)
     math::Nearest k = math::nearest(x * twoOverPi);
     r = (x - k.value * halfPiHi) - k.value * halfPiLo;
     n = static_cast<unsigned>(k.integer);
-    return __builtin_fabs(r) >= 0x1p-20;
+    return !math::magnitudeBelow(r, 0x1p-20);
 }
 
 // With the reduction and the series, sin r and cos r are within 2^-44.3,
 // tan within 2^-43.3: 2^-43 of the result is 2^10 units of its last bit.
 constexpr uint32_t slack = 1 << 10;
 
-}  // namespace
-
-namespace math {
-
-bool quickSineFloat(double x, int quadrant, float &result)
+// sin(x + quadrant pi/2) for quadrant 0 or 1 (sin x or cos x), and tan x,
+// for 2^-12 <= |x| < 2^20: false where the rounding is not sure.
+[[gnu::always_inline]] inline bool quickSine(double x, int quadrant, float &result)
 {
     unsigned n;
     double r;
@@ -56,20 +54,48 @@ bool quickSineFloat(double x, int quadrant, float &result)
         return false;
     n += static_cast<unsigned>(quadrant);  // as in quickSine
     float f;
-    if (!surelySingle(n & 1 ? cosOf(r) : sinOf(r), slack, f))
+    if (!math::surelySingle(n & 1 ? cosOf(r) : sinOf(r), slack, f))
         return false;
     result = n & 2 ? -f : f;
     return true;
 }
 
-bool quickTanFloat(double x, float &result)
+[[gnu::always_inline]] inline bool quickTan(double x, float &result)
 {
     unsigned n;
     double r;
     if (!reduce(x, n, r))
         return false;
     double s = sinOf(r), c = cosOf(r);
-    return surelySingle(n & 1 ? -c / s : s / c, slack, result);
+    return math::surelySingle(n & 1 ? -c / s : s / c, slack, result);
 }
 
-}  // namespace math
+}  // namespace
+
+extern "C" {
+
+float sinf(float x)
+{
+    float r;
+    if (math::magnitudeWithin(x, 0x1p-12f, 0x1p20f) && quickSine(x, 0, r))
+        return r;
+    return math::single(sin(x));
+}
+
+float cosf(float x)
+{
+    float r;
+    if (math::magnitudeWithin(x, 0x1p-12f, 0x1p20f) && quickSine(x, 1, r))
+        return r;
+    return math::single(cos(x));
+}
+
+float tanf(float x)
+{
+    float r;
+    if (math::magnitudeWithin(x, 0x1p-12f, 0x1p20f) && quickTan(x, r))
+        return r;
+    return math::single(tan(x));
+}
+
+}

@@ -10,6 +10,10 @@ double fmod(double x, double y)
 #ifdef __i386__
     if (isfinite(x) && isfinite(y) && y != 0)  // the x87's remainder is exact
         return static_cast<double>(fpu::truncatedRemainder(x, y));
+#else
+    double r;
+    if (math::quickTruncatedRemainder(x, y, r))
+        return r;
 #endif
     int quotient;
     return math::remainderOf(x, y, false, &quotient);

@@ -14,15 +14,17 @@ double hypotenuse(double x, double y)
     return math::ranged(math::toDouble({h, e}));
 }
 
-// The same for 2^-500 <= y <= x <= 2^500, unscaled: h = sqrt(s) for
+// The same for 2^-500 <= y <= x < 2^500, unscaled: h = sqrt(s) for
 // s = x^2 + y^2 within 2^-103 of itself, and a Newton step from h, whose
 // error is 2^-53 of its size (2^-52 of h) and (h - root)^2 / 2h, within
 // 2^-100 of the root in all. False where that does not settle the rounding.
 bool quickHypotenuse(double x, double y, double &result)
 {
-    if (!(x <= 0x1p500 && y >= 0x1p-500))
+    if (!math::magnitudeBelow(x, 0x1p500) || math::magnitudeBelow(y, 0x1p-500))
         return false;
-    math::Pair s = math::square(x) + math::square(y);
+    math::Pair a = math::square(x), b = math::square(y);
+    math::Pair s = math::quickSum(a.hi, b.hi);  // x^2 >= y^2
+    s = math::quickSum(s.hi, s.lo + a.lo + b.lo);
     double h = fpu::squareRoot(s.hi);
     math::Pair h2 = math::square(h);
     double step = ((s.hi - h2.hi) - h2.lo + s.lo) / (2 * h);
@@ -48,6 +50,15 @@ bool quickHypotenuseWide(double x, double y, double &result)
     result = static_cast<double>(h);
     return below - (0x400 - 2) > 4 && result >= DBL_MIN && result <= DBL_MAX;
 }
+#else
+// The same for any x and y: on ARM the larger is found by the bits, as the
+// range is tested, without a floating-point comparison, each of which costs
+// more there than the integer ones. (A NaN or an infinity is out of range.)
+bool quickHypotenuseOfAny(double x, double y, double &result)
+{
+    bool swap = !math::smaller(y, x);
+    return quickHypotenuse(math::magnitude(swap ? y : x), math::magnitude(swap ? x : y), result);
+}
 #endif
 
 }  // namespace
@@ -59,6 +70,9 @@ double hypot(double x, double y)
     double r;
 #if LDBL_MANT_DIG == 64
     if (quickHypotenuseWide(x, y, r))
+        return r;
+#else
+    if (quickHypotenuseOfAny(x, y, r))
         return r;
 #endif
     if (isinf(x) || isinf(y))

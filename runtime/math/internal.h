@@ -60,6 +60,67 @@ inline uint64_t bits(double x) { return __builtin_bit_cast(uint64_t, x); }
 
 inline double fromBits(uint64_t b) { return fromBits<double>(b); }
 
+// On ARM a double moves to the integer registers in one instruction, and a
+// floating-point comparison costs more than a few integer ones (it moves
+// its flags to the processor's too): there the tests of a range below
+// compare bits. On i386 the bits cost more than the comparison.
+#ifdef __arm__
+constexpr bool bitsAreCheap = true;
+#else
+constexpr bool bitsAreCheap = false;
+#endif
+
+inline double magnitude(double x) { return __builtin_fabs(x); }
+inline float magnitude(float x) { return __builtin_fabsf(x); }
+
+// |x| < limit, for a positive limit; false for a NaN. The bits of
+// nonnegative values order as the values do, a NaN's above all.
+template <typename F> bool magnitudeBelow(F x, F limit)
+{
+    if constexpr (bitsAreCheap)
+        return (bits(x) & ~signOf<F>) < bits(limit);
+    else
+        return magnitude(x) < limit;
+}
+
+// |a| < |b|, where neither is a NaN (with one either answer comes).
+template <typename F> bool smaller(F a, F b)
+{
+    if constexpr (bitsAreCheap)
+        return (bits(a) & ~signOf<F>) < (bits(b) & ~signOf<F>);
+    else
+        return magnitude(a) < magnitude(b);
+}
+
+// least <= |x| < limit, for 0 < least < limit; false for a NaN.
+template <typename F> bool magnitudeWithin(F x, F least, F limit)
+{
+    if constexpr (bitsAreCheap)
+        return (bits(x) & ~signOf<F>) - bits(least) < bits(limit) - bits(least);
+    else
+        return magnitude(x) >= least && magnitude(x) < limit;
+}
+
+// x < 0, for a number other than a zero; a zero may answer either way
+// (its sign bit, on ARM).
+inline bool belowZero(double x)
+{
+    if constexpr (bitsAreCheap)
+        return bits(x) >> 63;
+    else
+        return x < 0;
+}
+
+// least <= x <= most, for 0 < least <= most; false for a NaN (negative
+// values' bits lie above every positive value's).
+template <typename F> bool within(F x, F least, F most)
+{
+    if constexpr (bitsAreCheap)
+        return bits(x) - bits(least) <= bits(most) - bits(least);
+    else
+        return x >= least && x <= most;
+}
+
 // The biased exponent field: 0 for zeros and subnormals, maxField for
 // infinities and NaNs.
 template <typename F> int exponentField(F x)

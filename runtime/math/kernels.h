@@ -124,10 +124,6 @@ Quadrant reduceHalfPi(double x);
 bool quickSine(double x, int quadrant, double &result);
 bool quickTan(double x, double &result);
 
-// The same for float results, in floattrig.cpp, for 2^-12 <= |x| < 2^20.
-bool quickSineFloat(double x, int quadrant, float &result);
-bool quickTanFloat(double x, float &result);
-
 // sin r and cos r for |r| <= pi/4 or a little more, in sincos.cpp.
 Pair sinReduced(Pair r);
 Pair cosReduced(Pair r);

@@ -197,12 +197,17 @@ struct Bounded {
     double bound;
 };
 
-Bounded quickLogBounded(double x)
+// head + r exactly: |head| >= |r| unless head is 0 (tables.py checks
+// |log c| >= |r| where c is not 1, and beyond the intervals' exponent
+// |head| > ln2/2).
+Pair headPlus(Pair head, double r) { return quickSum(head.hi, r); }
+
+[[gnu::always_inline]] inline Bounded quickLogBounded(double x)
 {
     Argument a = argument(x);
     double r = a.r, r2 = r * r;
     Pair head = quickSum(ln2.hi * a.exponent, a.c.log.hi);  // the product is exact
-    Pair v = sum(head.hi, r);
+    Pair v = headPlus(head, r);
     double lo = v.lo + head.lo + (ln2.lo * a.exponent + a.c.log.lo) + r2 * (-0.5 + r * polynomial(r, taylor));
     // r is exact and |r| <= 2^-7: r^2 rounds by 2^-54 r^2, the sums of lo
     // by 5 2^-53 of its terms, at most 2^-52 |v.hi| + 2^-34 + r^2/2; the
@@ -211,13 +216,16 @@ Bounded quickLogBounded(double x)
     return {{v.hi, lo}, bound};
 }
 
-}  // namespace
-
-bool quickLog(double x, double &result)
+// quickLog, inline in log.
+[[gnu::always_inline]] inline bool roundedLog(double x, double &result)
 {
     Bounded l = quickLogBounded(x);
     return surelyRounded(l.value, l.bound, result);
 }
+
+}  // namespace
+
+bool quickLog(double x, double &result) { return roundedLog(x, result); }
 
 bool quickLogTimes(double x, Pair factor, double &result)
 {
@@ -236,7 +244,7 @@ Pair quickLogPair(double x)
     Argument a = argument(x);
     double r = a.r;
     Pair head = quickSum(ln2.hi * a.exponent, a.c.log.hi);  // the product is exact
-    Pair v = sum(head.hi, r);
+    Pair v = headPlus(head, r);
     Pair half = product(r, -0.5 * r);
     Pair s = quickSum(v.hi, half.hi);  // |v.hi| >= |r| >= 2^8 r^2/2
     // The sums before this one are exact, and so is -r^2/2 but for 2^-104
@@ -272,12 +280,17 @@ namespace {
     return (exponent * ln2Double + c.log.hi) + series;
 }
 
+// 2^-47 of the result is 2^6 units of its last bit.
+[[gnu::always_inline]] inline bool roundedLogFloat(float x, float &result)
+{
+    return surelySingle(logOfFloat(x), 1 << 6, result);
+}
+
 }  // namespace
 
 double quickLogOfFloat(float x) { return logOfFloat(x); }
 
-// 2^-47 of the result is 2^6 units of its last bit.
-bool quickLogFloat(float x, float &result) { return surelySingle(logOfFloat(x), 1 << 6, result); }
+bool quickLogFloat(float x, float &result) { return roundedLogFloat(x, result); }
 
 Pair logarithm(double x)
 {
@@ -300,7 +313,7 @@ extern "C" {
 double log(double x)
 {
     double r;
-    if (x > 0 && x <= DBL_MAX && math::quickLog(x, r))
+    if (math::within(x, 0x1p-1074, DBL_MAX) && math::roundedLog(x, r))
         return r;
     if (math::logOutside(x, r))
         return r;
@@ -310,7 +323,7 @@ double log(double x)
 float logf(float x)
 {
     float r;
-    if (x >= FLT_MIN && x <= FLT_MAX && math::quickLogFloat(x, r))
+    if (math::within(x, FLT_MIN, FLT_MAX) && math::roundedLogFloat(x, r))
         return r;
     return math::single(log(x));
 }

@@ -57,12 +57,6 @@ struct Split {
     double hi, lo;
 };
 
-#ifdef __arm__
-constexpr bool bitsAreCheap = true;
-#else
-constexpr bool bitsAreCheap = false;
-#endif
-
 [[gnu::always_inline]] inline Split split(double x)
 {
     x = narrow(x);
@@ -199,7 +193,10 @@ template <size_t I, size_t N> [[gnu::always_inline]] inline double horner(double
 }
 
 // c[0] + c[1] x + ... + c[N-1] x^(N-1).
-template <size_t N> double polynomial(double x, const double (&c)[N]) { return horner<N - 1>(x, c, c[N - 1]); }
+template <size_t N> [[gnu::always_inline]] inline double polynomial(double x, const double (&c)[N])
+{
+    return horner<N - 1>(x, c, c[N - 1]);
+}
 
 // The same for a polynomial whose leading coefficients head[0..H) carry
 // more bits than a double: those steps run in double-double, the rest (the

@@ -45,7 +45,7 @@ bool quickPow(double x, double y, double &result)
 {
     math::Pair l = math::quickLogPair(x);
     double z = y * l.hi;
-    if (!(__builtin_fabs(z) < 708))
+    if (!math::magnitudeBelow(z, 708.0))
         return false;
     // The argument p.hi + (p.lo + y l.lo) is within 2^-65 |z| of y log x
     // by the logarithm's error, and 2^-100 |z| more by the product's and
@@ -73,7 +73,7 @@ extern "C" {
 double pow(double x, double y)
 {
     double r;
-    if (x > 0 && x <= DBL_MAX && __builtin_fabs(y) <= DBL_MAX && quickPow(x, y, r))
+    if (math::within(x, 0x1p-1074, DBL_MAX) && math::magnitudeBelow(y, HUGE_VAL) && quickPow(x, y, r))
         return r;
     if (y == 0 || x == 1)
         return 1;
@@ -98,10 +98,10 @@ double pow(double x, double y)
 // units of its last bit.
 float powf(float x, float y)
 {
-    if (x >= FLT_MIN && x <= FLT_MAX && __builtin_fabsf(y) <= FLT_MAX) {
+    if (math::within(x, FLT_MIN, FLT_MAX) && math::magnitudeBelow(y, HUGE_VALF)) {
         double z = y * math::quickLogOfFloat(x);
         float r;
-        if (__builtin_fabs(z) < 87 && math::quickExpFloat(z, 1 << 13, r))
+        if (math::magnitudeBelow(z, 87.0) && math::quickExpFloat(z, 1 << 13, r))
             return r;
     }
     return math::single(pow(x, y));

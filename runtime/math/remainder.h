@@ -66,6 +66,39 @@ template <typename F> F remainderOf(F x, F y, bool nearest, int *quotient)
     return negative ? -result : result;
 }
 
+// fmod's fast path, in integers but for one division: false unless y is
+// a normal number of at least 2^-970 (so that every remainder's unit is a
+// normal power of two) and x is finite with an exponent at most 10 above
+// y's. Then |x| = n 2^u and |y| = m 2^u for integers n < 2^63 and m < 2^53,
+// and their quotient in floating point, below 2^11, lies within 2^-42 of
+// n/m and no further than the next integer: its integer part q is the
+// truncated quotient or one more, n - q m the remainder or less by m.
+inline bool quickTruncatedRemainder(double x, double y, double &result)
+{
+    constexpr uint64_t implicit = uint64_t{1} << 52;
+    uint64_t ax = bits(x) & ~signOf<double>, ay = bits(y) & ~signOf<double>;
+    int ex = static_cast<int>(ax >> 52), ey = static_cast<int>(ay >> 52);
+    if (ey < 53 || ey == maxField<double>)
+        return false;
+    if (ax < ay) {  // |x| < |y|: x itself
+        result = x;
+        return true;
+    }
+    int d = ex - ey;
+    if (d > 10 || ex == maxField<double>)
+        return false;
+    uint64_t n = ((ax & fractionOf<double>) | implicit) << d, m = (ay & fractionOf<double>) | implicit;
+    uint32_t q = static_cast<uint32_t>(fromBits(ax) / fromBits(ay));
+    uint64_t r = n - q * m;
+    if (static_cast<int64_t>(r) < 0)
+        r += m;
+    // r < 2^53 in two exact halves, times the unit 2^(ey - 1075), which is
+    // normal, as the product is unless r is 0; x gives the sign.
+    double magnitude = (static_cast<uint32_t>(r >> 32) * 0x1p32 + static_cast<uint32_t>(r)) * twoTo(ey - 1075);
+    result = fromBits(bits(magnitude) | (bits(x) & signOf<double>));
+    return true;
+}
+
 }  // namespace math
 
 #endif

@@ -5,7 +5,7 @@ extern "C" {
 double sin(double x)
 {
     double r;
-    if (__builtin_fabs(x) < 0x1p20 && math::quickSine(x, 0, r))
+    if (math::magnitudeBelow(x, 0x1p20) && math::quickSine(x, 0, r))
         return r;
     if (!isfinite(x))
         return isnan(x) ? x : math::domainError();
@@ -14,14 +14,6 @@ double sin(double x)
     math::Quadrant q = math::reduceHalfPi(x);
     math::Pair s = q.n & 1 ? math::cosReduced(q.r) : math::sinReduced(q.r);
     return math::value(q.n & 2 ? -s : s);
-}
-
-float sinf(float x)
-{
-    float a = __builtin_fabsf(x), r;
-    if (a >= 0x1p-12f && a < 0x1p20f && math::quickSineFloat(x, 0, r))
-        return r;
-    return math::single(sin(x));
 }
 
 }

@@ -76,9 +76,9 @@ def logarithm():
         worst = lambda i: max(abs(lo * i / 128 - 1), abs(hi * i / 128 - 1))
         i = 128 if one in (start, end) else min(range(1, 512), key=worst)
         assert worst(i) < (Fraction(1, 128) if hi < 1 else Fraction(1, 64)), "m/c - 1 must be exact"
-        for m in (lo, hi):  # quickLogPair's bounds: |r| <= 1.01 |log m|, |log c + r| >= |r|
-            r = float(m * i / 128 - 1)
-            assert abs(r) <= 1.01 * abs(mp.log(float(m))) and (i == 128 or abs(r - mp.log(mp.mpf(i) / 128)) >= abs(r))
+        for m in (lo, hi):  # the fast paths' bounds: |r| <= 1.01 |log m|, |log c + r| >= |r|, |log c| >= |r|
+            r, logC = float(m * i / 128 - 1), -mp.log(mp.mpf(i) / 128)
+            assert abs(r) <= 1.01 * abs(mp.log(float(m))) and (i == 128 or min(abs(r + logC), abs(logC)) >= abs(r))
         out.append(f"{{{h(i / 128)}, {hp(pair(-mp.log(mp.mpf(i) / 128)))}}}")
     print("// intervals: {1/c, log c}")
     print(rows(out, 1) + ",")

@@ -6,7 +6,7 @@ extern "C" {
 double tan(double x)
 {
     double r;
-    if (__builtin_fabs(x) < 0x1p20 && math::quickTan(x, r))
+    if (math::magnitudeBelow(x, 0x1p20) && math::quickTan(x, r))
         return r;
     if (!isfinite(x))
         return isnan(x) ? x : math::domainError();
@@ -15,14 +15,6 @@ double tan(double x)
     math::Quadrant q = math::reduceHalfPi(x);
     math::Pair s = math::sinReduced(q.r), c = math::cosReduced(q.r);
     return math::value(q.n & 1 ? -c / s : s / c);
-}
-
-float tanf(float x)
-{
-    float a = __builtin_fabsf(x), r;
-    if (a >= 0x1p-12f && a < 0x1p20f && math::quickTanFloat(x, r))
-        return r;
-    return math::single(tan(x));
 }
 
 }

@@ -89,13 +89,13 @@ struct Argument {
 // reduction's error stays below 2^-84 of it.
 [[gnu::always_inline]] inline bool reduce(double x, Argument &a)
 {
-    if (__builtin_fabs(x) <= quarterPi) {
+    if (math::magnitudeBelow(x, quarterPi)) {
         a = {0, x, 0};
         return true;
     }
     math::Nearest n = math::nearest(x * twoOverPi);
     double r = x - n.value * part[0];  // exact: x is near n part[0]
-    if (!(__builtin_fabs(r) >= 0x1p-14))
+    if (math::magnitudeBelow(r, 0x1p-14))
         return false;
     // n part[1] is exact and below 2^-14.5; n part[2] rounds by 2^-102, the
     // difference by 2^-106 |s.hi| + 2^-102, and n (pi/2 - part[0] - part[1]
@@ -166,7 +166,7 @@ bool quickSine(double x, int quadrant, double &result)
     // is 0, 1, 2, 3 mod 4; sin is odd, cos even.
     unsigned n = static_cast<unsigned>(a.n + quadrant);
     bool negative = n & 2;
-    if (a.hi < 0) {
+    if (math::belowZero(a.hi)) {
         a.hi = -a.hi;
         a.lo = -a.lo;
         negative ^= !(n & 1);
@@ -186,7 +186,7 @@ bool quickTan(double x, double &result)
     if (!reduce(x, a))
         return false;
     // tan r or -1/tan r as n is even or odd; tan is odd.
-    bool negative = a.hi < 0;
+    bool negative = math::belowZero(a.hi);
     Near c = near(negative ? -a.hi : a.hi, negative ? -a.lo : a.lo);
     Pair s = combine(c.point.sin, c.point.cos, c), k = combine(c.point.cos, ::negative(c.point.sin), c);
     if (a.n & 1) {

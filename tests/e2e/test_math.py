@@ -301,6 +301,14 @@ def generators(c):
     if fmt is DOUBLE:
         hard_trig.append((6381956970095103 * 2.0 ** 797,))  # the double nearest a multiple of pi/2
     trig = one(lambda: u(-7, 7), lambda: mag(1e-9, 1e6, True), lambda: mag(1e6, big, True))
+    # fmod's fast path: quotients just below an integer (where the quotient
+    # in floating point rounds up to it), at the largest exponent difference
+    # it takes (10) and the first it leaves, and its least divisor, 2^-970
+    below = lambda v: fmt.value(fmt.bits(v) - 1)  # noqa: E731
+    hard_fmod = [(big, least), (5.5, 2.0), (-5.5, 2.0), (below(6.0), 3.0), (-below(6.0), 3.0), (-6.0, 3.0),
+                 (below(4096.0), 2.0), (-below(4096.0), 2.0), (4097.0, 2.0), (below(8192.0), 2.0)]
+    if fmt is DOUBLE:
+        hard_fmod += [(1.0, 2.0 ** -970), (1.0, below(2.0 ** -970)), (below(2.0 ** -960), 2.0 ** -970)]
     logs = one(lambda: mag(tiny, big), near_one, lambda: abs(c.subnormal()), lambda: u(0.5, 2))
     # 1, the ends of the reduction's range of m, the edges of its intervals beside 1
     hard_logs = hard(*near(1.0, 4), *near(0.6875, 1), *near(1.375, 1), *near(1 + 2.0 ** -7, 1),
@@ -395,7 +403,7 @@ def generators(c):
         "round": (integers, halves),
         "rint": (integers, halves),
         "nearbyint": (integers, halves),
-        "fmod": (remainder_args, [(big, least), (5.5, 2.0), (-5.5, 2.0)]),
+        "fmod": (remainder_args, hard_fmod),
         "remainder": (remainder_args, [(big, least), (5.0, 2.0), (7.0, 2.0), (-5.0, 2.0), (1.0, 3.0)]),
         "fdim": (lambda: (c.bits(), c.bits()), [(1.0, 2.0 ** -54 * (1 + 2.0 ** -52)), (big, -big)]),
         "fma": (fma_args, [(big, 2.0, -big), (tiny, 2.0 ** -(fmt.precision - 1), 0.0),
