@@ -204,8 +204,9 @@ namespace {
 [[gnu::always_inline]] inline bool roundedExp(double x, double tail, double error, double &result)
 {
     math::Nearest k = math::nearest(x * invLn2);
-    // Each of the two steps after the exact first rounds by 2^-62 of r.
-    double r = ((x - k.value * ln2Hi) - k.value * ln2Lo) + tail;
+    // After the exact first step the last rounds by 2^-62 of r, and the
+    // sum of the small terms, below 2^-26, by far less.
+    double r = (x - k.value * ln2Hi) - (k.value * ln2Lo - tail);
     return roundedExpReduced(k.integer, r, error + 0x1p-61, result);
 }
 

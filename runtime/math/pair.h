@@ -171,12 +171,14 @@ inline bool surelyRounded(Pair a, double bound, double &r)
     uint64_t b = bits(s.hi), field = b & uint64_t{0x7ff} << 52;
     // Half the gap to the neighbour on lo's side: 2^-53 of s.hi's power of
     // two, 2^-54 at a power of two where lo points down. The test compares
-    // 2^53 (|s.lo| + bound) with that power, or the one below, by their
-    // bits: no integer goes back into floating point. None for a subnormal.
+    // |s.lo| + bound with that half gap by their bits, the half gap's made
+    // from the power's field: no integer goes back into floating point.
+    // None below 2^-968, where the half gap would not be normal.
+    constexpr uint64_t halfGap = uint64_t{53} << 52;
     uint64_t power = field;
     if (!(b & fractionOf<double>) && (s.lo < 0) != (s.hi < 0))
         power -= uint64_t{1} << 52;
-    if (!field || !(bits((__builtin_fabs(s.lo) + bound) * 0x1p53) < power))
+    if (power <= halfGap || !(bits(__builtin_fabs(s.lo) + bound) < power - halfGap))
         return false;
     r = s.hi;
     return true;
