@@ -210,9 +210,10 @@ Pair headPlus(Pair head, double r) { return quickSum(head.hi, r); }
     Pair v = headPlus(head, r);
     double lo = v.lo + head.lo + (ln2.lo * a.exponent + a.c.log.lo) + r2 * (-0.5 + r * polynomial(r, taylor));
     // r is exact and |r| <= 2^-7: r^2 rounds by 2^-54 r^2, the sums of lo
-    // by 5 2^-53 of its terms, at most 2^-52 |v.hi| + 2^-34 + r^2/2; the
-    // series leaves out less than 2^-73 |r|.
-    double bound = 0x1p-50 * r2 + (0x1p-72 * __builtin_fabs(r) + 0x1p-82 * __builtin_fabs(v.hi));
+    // by 5 2^-53 of its terms, at most 2^-52 |v.hi| + 2^-34 + r^2/2 (the
+    // 2^-34 only where |v.hi| > 1/4); the series leaves out less than
+    // 2^-73 |r|, and |r| <= 1.01 |log x| (tables.py checks it).
+    double bound = 0x1p-50 * r2 + 0x1.8p-72 * __builtin_fabs(v.hi);
     return {{v.hi, lo}, bound};
 }
 
