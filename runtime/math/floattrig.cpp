@@ -52,7 +52,7 @@ constexpr uint32_t slack = 1 << 10;
     double r;
     if (!reduce(x, n, r))
         return false;
-    n += static_cast<unsigned>(quadrant);  // as in quickSine
+    n += static_cast<unsigned>(quadrant);  // as in trigonometric.cpp
     float f;
     if (!math::surelySingle(n & 1 ? cosOf(r) : sinOf(r), slack, f))
         return false;

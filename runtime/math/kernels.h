@@ -79,18 +79,15 @@ struct Logarithm {
     Pair rest;
 };
 Logarithm logParts(double x);
-// log x for a finite x > 0 in double arithmetic, from the same table:
-// false where its rounding is not sure, for logarithm to decide.
-bool quickLog(double x, double &result);
-// The same for log x times a factor between 1/4 and 2 (1/ln2, 1/ln10).
+// log x times a factor between 1/4 and 2 (1/ln2, 1/ln10) for a finite
+// x > 0 in double arithmetic, from the same table: false where its
+// rounding is not sure, for logarithm to decide.
 bool quickLogTimes(double x, Pair factor, double &result);
 // log x as hi + lo within 2^-65 |log x|, for a finite x > 0, in double
 // arithmetic from the same table, for pow.
 Pair quickLogPair(double x);
-// log x within 2^-47 of itself, and rounded to float, for a normal finite
-// float x > 0.
+// log x within 2^-47 of itself, for a normal finite float x > 0.
 double quickLogOfFloat(float x);
-bool quickLogFloat(float x, float &result);
 Pair logarithm(double x);
 // log of a positive double-double.
 Pair logarithm(Pair x);

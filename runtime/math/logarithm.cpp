@@ -198,8 +198,8 @@ struct Bounded {
 };
 
 // head + r exactly: |head| >= |r| unless head is 0 (tables.py checks
-// |log c| >= |r| where c is not 1, and beyond the intervals' exponent
-// |head| > ln2/2).
+// |log c| >= |r| where c is not 1, and for a nonzero exponent |head| >
+// ln2 - 0.38).
 Pair headPlus(Pair head, double r) { return quickSum(head.hi, r); }
 
 [[gnu::always_inline]] inline Bounded quickLogBounded(double x)
@@ -217,7 +217,8 @@ Pair headPlus(Pair head, double r) { return quickSum(head.hi, r); }
     return {{v.hi, lo}, bound};
 }
 
-// quickLog, inline in log.
+// log x for a finite x > 0 in double arithmetic: false where its rounding
+// is not sure, for logarithm to decide.
 [[gnu::always_inline]] inline bool roundedLog(double x, double &result)
 {
     Bounded l = quickLogBounded(x);
@@ -225,8 +226,6 @@ Pair headPlus(Pair head, double r) { return quickSum(head.hi, r); }
 }
 
 }  // namespace
-
-bool quickLog(double x, double &result) { return roundedLog(x, result); }
 
 bool quickLogTimes(double x, Pair factor, double &result)
 {
@@ -281,7 +280,8 @@ namespace {
     return (exponent * ln2Double + c.log.hi) + series;
 }
 
-// 2^-47 of the result is 2^6 units of its last bit.
+// log x rounded to float, for a normal finite float x > 0: 2^-47 of the
+// result is 2^6 units of its last bit.
 [[gnu::always_inline]] inline bool roundedLogFloat(float x, float &result)
 {
     return surelySingle(logOfFloat(x), 1 << 6, result);
@@ -290,8 +290,6 @@ namespace {
 }  // namespace
 
 double quickLogOfFloat(float x) { return logOfFloat(x); }
-
-bool quickLogFloat(float x, float &result) { return roundedLogFloat(x, result); }
 
 Pair logarithm(double x)
 {

@@ -173,7 +173,7 @@ inline bool surelyRounded(Pair a, double bound, double &r)
     // two, 2^-54 at a power of two where lo points down. The test compares
     // |s.lo| + bound with that half gap by their bits, the half gap's made
     // from the power's field: no integer goes back into floating point.
-    // None below 2^-968, where the half gap would not be normal.
+    // None below about 2^-969, where the half gap would not be normal.
     constexpr uint64_t halfGap = uint64_t{53} << 52;
     uint64_t power = field;
     if (!(b & fractionOf<double>) && (s.lo < 0) != (s.hi < 0))
