@@ -168,17 +168,18 @@ inline double value(Pair a)
 inline bool surelyRounded(Pair a, double bound, double &r)
 {
     Pair s = quickSum(a.hi, a.lo);
-    uint64_t b = bits(s.hi), field = b & uint64_t{0x7ff} << 52;
+    uint64_t b = bits(s.hi);
     // Half the gap to the neighbour on lo's side: 2^-53 of s.hi's power of
     // two, 2^-54 at a power of two where lo points down. The test compares
-    // |s.lo| + bound with that half gap by their bits, the half gap's made
-    // from the power's field: no integer goes back into floating point.
-    // None below about 2^-969, where the half gap would not be normal.
-    constexpr uint64_t halfGap = uint64_t{53} << 52;
-    uint64_t power = field;
+    // |s.lo| + bound with that half gap by the upper words of their bits
+    // (the half gap's lower word is 0), the half gap's made from the
+    // power's field: no integer goes back into floating point. None below
+    // about 2^-969, where the half gap would not be normal.
+    constexpr uint32_t halfGap = 53 << 20;
+    uint32_t power = static_cast<uint32_t>(b >> 32) & 0x7ff00000;
     if (!(b & fractionOf<double>) && (s.lo < 0) != (s.hi < 0))
-        power -= uint64_t{1} << 52;
-    if (power <= halfGap || !(bits(__builtin_fabs(s.lo) + bound) < power - halfGap))
+        power -= 1 << 20;
+    if (power <= halfGap || !(static_cast<uint32_t>(bits(__builtin_fabs(s.lo) + bound) >> 32) < power - halfGap))
         return false;
     r = s.hi;
     return true;
