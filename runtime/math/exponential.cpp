@@ -232,15 +232,22 @@ namespace {
 [[gnu::always_inline]] inline bool roundedExpFloat(double x, uint32_t slack, float &result)
 {
     using namespace math;
+    // For |x| < 128, |k| < 2^15: k times ln2/128 rounded to double is
+    // within 2^-46 of k ln2/128 (2^-47 from the product's rounding, less
+    // from the constant, within 2^-62.2 of ln2/128), and the subtraction is
+    // exact (x and k ln2/128 are within a factor of 2 of each other, or k
+    // is 0).
+    constexpr double ln2Over128 = 0x1.62e42fefa39efp-8;
     Nearest k = nearest(x * invLn2);
-    double r = (x - k.value * ln2Hi) - k.value * ln2Lo;
-    // |r| < 2^-8.5: the series to r^4 leaves out less than 2^-49 and each
-    // of r, the series, the table's 2^(j/128) and the two steps after it
-    // rounds by 2^-52 at most: 2^-47 of the result is 2^6 units of its
-    // last bit.
-    double p = r + r * r * (0.5 + r * (taylor[1] + r * taylor[2]));
+    double r = x - k.value * ln2Over128;
+    // |r| < 2^-8.5: the series to r^3 leaves out less than 2^-38.6 of the
+    // result, r's error moves it by 2^-46 of itself, and each of the
+    // series' steps, the table's 2^(j/128) and the two steps after it
+    // rounds by far less: within 2^-38.5 of the result, below 2^15 units
+    // of its last bit.
+    double p = r + r * r * (0.5 + r * taylor[1]);
     double t = powers[k.integer & 127].hi;
-    return surelySingle((t + t * p) * twoTo(k.integer >> 7), (1 << 6) + slack, result);
+    return surelySingle((t + t * p) * twoTo(k.integer >> 7), (1 << 15) + slack, result);
 }
 
 }  // namespace

@@ -259,32 +259,45 @@ Pair quickLogPair(double x)
 
 namespace {
 
-// quickLogOfFloat, inline in the functions of this file: on i386 a double
-// returned from a call comes back through the x87.
-[[gnu::always_inline]] inline double logOfFloat(float x)
+// log x = head + log1p r, for a normal finite float x > 0: from float's
+// bits, m has 24 bits and 1/c 9, so r = m/c - 1 is exact in one step, and
+// |r| <= 2^-7.
+struct FloatLogArgument {
+    double head, r;
+};
+
+[[gnu::always_inline]] inline FloatLogArgument floatLogArgument(float x)
 {
-    // The argument as for double, from float's bits: m has 24 bits and 1/c
-    // 9, so r = m/c - 1 is exact in one step.
     constexpr uint32_t bitsOfLeastFloat = 0x3f300000;  // 0.6875f
+    constexpr double ln2Double = 0x1.62e42fefa39efp-1;
     uint32_t u = bits(x) - bitsOfLeastFloat;
     int exponent = static_cast<int32_t>(u) >> 23;
     const Interval &c = intervals[u >> 16 & 127];
     float m = fromBits<float>(bits(x) - (static_cast<uint32_t>(exponent) << 23));
-    double r = static_cast<double>(m) * c.inverse - 1;
-    // |r| <= 2^-7: the series to r^7 leaves out less than 2^-52 of r, and
-    // the three sums round by 2^-53 of terms no larger than twice the
-    // result (and 1/c = 1 near 1): within 2^-47 of the result.
-    constexpr double ln2Double = 0x1.62e42fefa39efp-1;
-    constexpr double shortTaylor[] = {-1.0 / 2, 1.0 / 3, -1.0 / 4, 1.0 / 5, -1.0 / 6, 1.0 / 7};
-    double series = r + r * r * math::polynomial(r, shortTaylor);
-    return (exponent * ln2Double + c.log.hi) + series;
+    return {exponent * ln2Double + c.log.hi, static_cast<double>(m) * c.inverse - 1};
 }
 
-// log x rounded to float, for a normal finite float x > 0: 2^-47 of the
-// result is 2^6 units of its last bit.
+// quickLogOfFloat, inline in the functions of this file: on i386 a double
+// returned from a call comes back through the x87.
+[[gnu::always_inline]] inline double logOfFloat(float x)
+{
+    // The series to r^7 leaves out less than 2^-52 of r, and the three sums
+    // round by 2^-53 of terms no larger than twice the result (and 1/c = 1
+    // near 1): within 2^-47 of the result.
+    constexpr double shortTaylor[] = {-1.0 / 2, 1.0 / 3, -1.0 / 4, 1.0 / 5, -1.0 / 6, 1.0 / 7};
+    FloatLogArgument a = floatLogArgument(x);
+    return a.head + (a.r + a.r * a.r * math::polynomial(a.r, shortTaylor));
+}
+
+// log x rounded to float, for a normal finite float x > 0, with a shorter
+// series than logOfFloat's: to r^5 it leaves out less than 1.01 |r|^6 / 6,
+// 2^-37.5 of the result as |r| <= 1.01 |log x|; with the roundings, as
+// above, within 2^-37.4 of the result, below 2^16 units of its last bit.
 [[gnu::always_inline]] inline bool roundedLogFloat(float x, float &result)
 {
-    return surelySingle(logOfFloat(x), 1 << 6, result);
+    constexpr double shorterTaylor[] = {-1.0 / 2, 1.0 / 3, -1.0 / 4, 1.0 / 5};
+    FloatLogArgument a = floatLogArgument(x);
+    return surelySingle(a.head + (a.r + a.r * a.r * math::polynomial(a.r, shorterTaylor)), 1 << 16, result);
 }
 
 }  // namespace
