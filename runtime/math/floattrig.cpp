@@ -1,6 +1,6 @@
 // sinf, cosf and tanf for 2^-12 <= |x| < 2^20: in double arithmetic to
-// within 2^-43 of the result, then rounded to float once; the rounding
-// test sends what it cannot settle (about one case in 10^5) to the double
+// within 2^-36.4 of the result, then rounded to float once; the rounding
+// test sends what it cannot settle (about one case in 2000) to the double
 // functions.
 #include "math/kernels.h"
 
@@ -12,10 +12,10 @@ constexpr double halfPiHi = 0x1.921fb54400000p+0, halfPiLo = 0x1.0b4611a626331p-
 constexpr double twoOverPi = 0x1.45f306dc9c883p-1;
 
 // sin r / r - 1 and cos r - 1 in z = r^2, their Taylor series through
-// r^13 and r^14: for |r| <= pi/4 + 2^-20 they leave out less than 2^-45.
-constexpr double sinTerms[] = {-1.0 / 6, 1.0 / 120, -1.0 / 5040, 1.0 / 362880, -1.0 / 39916800, 1.0 / 6227020800};
-constexpr double cosTerms[] = {-1.0 / 2,          1.0 / 24,           -1.0 / 720,          1.0 / 40320,
-                               -1.0 / 3628800,    1.0 / 479001600,    -1.0 / 87178291200};
+// r^11 and r^12: for |r| <= pi/4 + 2^-20 they leave out less than the
+// first terms left out, 2^-36.56 of sin r and 2^-40.7 of cos r.
+constexpr double sinTerms[] = {-1.0 / 6, 1.0 / 120, -1.0 / 5040, 1.0 / 362880, -1.0 / 39916800};
+constexpr double cosTerms[] = {-1.0 / 2, 1.0 / 24, -1.0 / 720, 1.0 / 40320, -1.0 / 3628800, 1.0 / 479001600};
 
 double sinOf(double r)
 {
@@ -40,9 +40,10 @@ bool reduce(double x, unsigned &n, double &r)
     return !math::magnitudeBelow(r, 0x1p-20);
 }
 
-// With the reduction and the series, sin r and cos r are within 2^-44.3,
-// tan within 2^-43.3: 2^-43 of the result is 2^10 units of its last bit.
-constexpr uint32_t slack = 1 << 10;
+// With the reduction's 2^-46 and the roundings, sin r and cos r are
+// within 2^-36.5 of themselves, tan within 2^-36.4 (its two errors add):
+// below 2^17 units of the result's last bit.
+constexpr uint32_t slack = 1 << 17;
 
 // sin(x + quadrant pi/2) for quadrant 0 or 1 (sin x or cos x), and tan x,
 // for 2^-12 <= |x| < 2^20: false where the rounding is not sure.
