@@ -684,16 +684,23 @@ bool zeroFrom(const unsigned char *p, const unsigned char *end)
     return p == end;
 }
 
-void testTreeNodeAboveTheMark()
+// A zero heap filled with 2400 of the smallest chunks, every other one then
+// freed: a free list long enough for the tree.
+void everyOtherFreed(mmControl &m, unsigned char *heap, size_t size, void *(&blocks)[2400])
 {
-    mmControl m{};
-    __mmSupply(&m, fresh, sizeof fresh);
-    static void *blocks[2400];
+    __mmSupply(&m, heap, size);
     for (auto &b : blocks)
         b = __mmAlloc(&m, 0, 0);
     for (int i = 0; i < 2400; i += 2)
         __mmFree(&m, blocks[i]);
     CHECK_EQ(m.tree, 1u);
+}
+
+void testTreeNodeAboveTheMark()
+{
+    mmControl m{};
+    static void *blocks[2400];
+    everyOtherFreed(m, fresh, sizeof fresh, blocks);
     unsigned char *end = fresh + sizeof fresh, *node = end - sizeof(mmNode);
     CHECK(m.highwater < node);
     CHECK(zeroFrom(m.highwater, node));
@@ -715,13 +722,8 @@ alignas(16) unsigned char freshToTake[sizeof fresh];
 void testTreeNodeOfAChunkTakenWhole()
 {
     mmControl m{};
-    __mmSupply(&m, freshToTake, sizeof freshToTake);
     static void *blocks[2400];
-    for (auto &b : blocks)
-        b = __mmAlloc(&m, 0, 0);
-    for (int i = 0; i < 2400; i += 2)
-        __mmFree(&m, blocks[i]);
-    CHECK_EQ(m.tree, 1u);
+    everyOtherFreed(m, freshToTake, sizeof freshToTake, blocks);
     unsigned char *end = freshToTake + sizeof freshToTake, *mark = m.highwater;
     uint32_t rest = static_cast<uint32_t>(end - mark) + headerSize;  // the last chunk, a granule multiple
     CHECK_EQ(rest % granule, 0u);
