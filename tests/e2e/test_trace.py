@@ -17,15 +17,20 @@ class Trace(HostTest):
         return subprocess.run(target.command(RUN, *args), cwd=self.dir, input=input, stdout=subprocess.PIPE,
                               stderr=subprocess.PIPE, timeout=60)
 
+    def traced(self, guest, input):
+        """The run of guest under --trace=trace.txt, which must be the run
+        without it, and the trace's lines."""
+        plain = self.run_(guest, input=input)
+        traced = self.run_("--trace=trace.txt", guest, input=input)
+        self.assertEqual((traced.returncode, traced.stdout, traced.stderr),
+                         (plain.returncode, plain.stdout, plain.stderr))
+        return traced, self.read("trace.txt").decode().splitlines()
+
     def test_every_kind_of_slot_is_written_and_the_run_is_the_same(self):
         # slots.exe calls every slot: strings, streams, the printf and scanf
         # families, directory services, and exits from its nested run.
         self.guests("slots.exe")
-        plain = self.run_("slots.exe", input=b"k")
-        traced = self.run_("--trace=trace.txt", "slots.exe", input=b"k")
-        self.assertEqual((traced.returncode, traced.stdout, traced.stderr),
-                         (plain.returncode, plain.stdout, plain.stderr))
-        lines = self.read("trace.txt").decode().splitlines()
+        _, lines = self.traced("slots.exe", b"k")
         for expected in ['[1] their_start(', '[2] fopen("slots.txt", "w+") = #0',
                          '[2] fopen("missing.txt", "r") = NULL', "[2] fputc(10, stdout) = 10",
                          "[2] KelFindFirst(0, 0) = 0", "[2] fclose(#0) = 0",
@@ -44,12 +49,8 @@ class Trace(HostTest):
         # stream named alike before and after fclose, inputs as they were
         # before the call and outputs after it, and only when it filled them.
         self.guests("traced.exe")
-        plain = self.run_("traced.exe", input=b"a\nb\n")
-        traced = self.run_("--trace=trace.txt", "traced.exe", input=b"a\nb\n")
-        self.assertEqual((traced.returncode, traced.stdout, traced.stderr),
-                         (plain.returncode, plain.stdout, plain.stderr))
-        self.assertTrue(plain.stdout.endswith(b"done\n"))
-        lines = self.read("trace.txt").decode().splitlines()
+        run, lines = self.traced("traced.exe", b"a\nb\n")
+        self.assertTrue(run.stdout.endswith(b"done\n"))
         address = r"0x[0-9a-f]+(?: in area)?"
         for expected in [
                 r'printf("%d %f %d %g %s\n", 1, 2.5, 3, 0.25, "x y") = 22',
