@@ -195,10 +195,6 @@ ROWS = [
 assert len({r.key for r in ROWS}) == len(ROWS), "--only names each row by its key"
 
 
-def emulator(arch):
-    return [] if arch == targets.NATIVE else [targets.TARGETS[arch]["QEMU"]]
-
-
 def cross_compiler(arch):
     return targets.TARGETS[arch]["GNU_TYPE"] + "-gcc"
 
@@ -316,8 +312,8 @@ def seconds(cmd, batch, cwd, scratch):
 
 def measure(row, arch, progs, d, runs):
     tosk = [os.path.join(ROOT, "build", arch, "tosk"), "-shell", "-quiet"]
-    cmds = (emulator(arch) + tosk + expand(row.tosk, row, progs, d, arch),
-            emulator(arch) + expand(row.ref, row, progs, d, arch))
+    cmds = (targets.emulator(arch) + tosk + expand(row.tosk, row, progs, d, arch),
+            targets.emulator(arch) + expand(row.ref, row, progs, d, arch))
     for cmd in cmds:  # a warm-up run of each side: page cache, first-use costs
         seconds(cmd, 1, d, row.scratch)
     times = ([], [])
@@ -398,7 +394,7 @@ class Progress:
 
 
 def target(arch):
-    return arch + (" (qemu)" if emulator(arch) else "")
+    return arch + (" (qemu)" if targets.emulator(arch) else "")
 
 
 def main():

@@ -39,6 +39,12 @@ def native(machine=platform.machine()):
 NATIVE = native()
 
 
+def emulator(arch):
+    """What runs a program of the target here: nothing for the native
+    target, its user-mode emulator for the others."""
+    return [] if arch == NATIVE else [TARGETS[arch]["QEMU"]]
+
+
 def choices():
     """The targets' names as a message offers them: "arm or i386"."""
     return " or ".join(TARGETS)

@@ -28,16 +28,12 @@ KEEP = 1 << 16  # bytes of a suite's output kept from its start, and from its en
 QUIET = 10
 
 
-def emulator(arch):
-    return [] if arch == targets.NATIVE else [targets.TARGETS[arch]["QEMU"]]
-
-
 def suites(only):
     for arch in targets.TARGETS:
         tests = os.path.join(ROOT, "build", arch, "tests")
         if os.path.isdir(tests):
             for name in sorted(n for n in os.listdir(tests) if n.startswith("test_")):
-                yield f"{arch}/{name}", emulator(arch) + [os.path.join(tests, name)], {}
+                yield f"{arch}/{name}", targets.emulator(arch) + [os.path.join(tests, name)], {}
     if only == "runtime":
         return
     gtest = os.path.join(ROOT, "build", "native", "tools_test")

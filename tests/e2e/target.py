@@ -7,7 +7,7 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(ROOT, "sdk"))
-from targets import NATIVE, TARGETS  # noqa: E402
+from targets import NATIVE, TARGETS, emulator  # noqa: E402
 
 ARCH = os.environ.get("TOSK_ARCH", "i386")
 BUILD = os.path.join(ROOT, "build", ARCH)
@@ -16,7 +16,7 @@ DESCRIPTION = TARGETS[ARCH]
 MACHINE = {arch: int(t["AOUT_MACHINE"]) for arch, t in TARGETS.items()}
 # A target other than the one under test.
 OTHER = next(arch for arch in TARGETS if arch != ARCH)
-EMULATOR = [] if ARCH == NATIVE else [DESCRIPTION["QEMU"]]
+EMULATOR = emulator(ARCH)
 
 
 def tool(name):
